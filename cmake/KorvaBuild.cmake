@@ -1,0 +1,35 @@
+# Shared compiler settings and the test helper used by every package.
+
+function(korva_configure_target target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:/WX>)
+    else()
+        target_compile_options(${target} PRIVATE
+            -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
+            $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:-Werror>)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+endfunction()
+
+if(KORVA_SANITIZE AND NOT MSVC)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# korva_add_test(NAME name SOURCES ... LIBRARIES ... LABELS unit|integration|ui [ENVIRONMENT ...] [WRAPPER cmd...])
+function(korva_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+    if(NOT KORVA_BUILD_TESTS)
+        return()
+    endif()
+    qt_add_executable(${T_NAME} ${T_SOURCES})
+    korva_configure_target(${T_NAME})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBRARIES})
+    set_target_properties(${T_NAME} PROPERTIES MACOSX_BUNDLE OFF)
+    add_test(NAME ${T_NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES
+        LABELS "${T_LABELS}"
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,3 @@
+#include "preference_store.h"
+
+PreferenceStore::~PreferenceStore() = default;

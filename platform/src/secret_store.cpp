@@ -1,0 +1,3 @@
+#include "secret_store.h"
+
+SecretStore::~SecretStore() = default;
