@@ -5,7 +5,7 @@ function(korva_configure_target target)
         target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:/WX>)
     else()
         target_compile_options(${target} PRIVATE
-            -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
+            -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wnon-virtual-dtor -Wcast-qual
             $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:-Werror>)
     endif()
     target_compile_definitions(${target} PRIVATE
