@@ -30,6 +30,11 @@ QString SettingsPreferenceStore::fileName() const
     return m_settings->fileName();
 }
 
+bool SettingsPreferenceStore::isWritable() const
+{
+    return m_settings->isWritable() && m_settings->status() == QSettings::NoError;
+}
+
 std::optional<QVariant> SettingsPreferenceStore::read(const QString &key) const
 {
     if (m_settings->status() != QSettings::NoError)

@@ -17,6 +17,8 @@ public:
     explicit SettingsPreferenceStore(const QString &iniFile);
 
     QString fileName() const;
+    /// False when the store cannot be written (read-only file, no home directory).
+    bool isWritable() const;
 
     bool contains(const QString &key) const override;
     std::optional<QString> string(const QString &key) const override;

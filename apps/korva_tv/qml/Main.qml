@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Korva.Ui
+import Korva.Mesh
+import Korva.Tv
+
+ApplicationWindow {
+    id: window
+
+    required property KorvaTvApp app
+
+    title: "Korva TV"
+    width: 1280
+    height: 720
+    minimumWidth: 480
+    minimumHeight: 320
+    visible: true
+    locale: app.locale
+
+    color: TvAppTheme.scaffoldBackground
+    Behavior on color { ColorAnimation { duration: KorvaMotion.duration(TvAppTheme.themeChangeDuration) } }
+
+    Material.theme: Material.Dark
+    Material.primary: TvAppTheme.primary
+    Material.accent: TvAppTheme.primary
+    Material.background: TvAppTheme.surface
+    Material.foreground: TvAppTheme.onSurface
+
+    Item {
+        anchors.fill: parent
+        LayoutMirroring.enabled: window.app.rightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        // A new key means a new screen: the old one is destroyed with its state.
+        Loader {
+            id: home
+            objectName: "tv_home"
+            anchors.fill: parent
+            focus: true
+            sourceComponent: window.app.homeScreenKey === "tv_call_board_screen" ? callBoard : pairing
+        }
+    }
+
+    Component {
+        id: pairing
+        KorvaPairingScreen {
+            objectName: "tv_pairing_screen"
+            client: window.app.client
+        }
+    }
+
+    Component {
+        id: callBoard
+        TvCallBoardScreen {
+            objectName: "tv_call_board_screen"
+            client: window.app.client
+            spotlightDurationMs: window.app.spotlightDurationMs
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#include "command_line.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+std::optional<QSize> KorvaTvOptions::parseSize(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{2,5})\\s*[xX×]\\s*(\\d{2,5})\\s*$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.width() < 200 || size.height() < 200)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Korva TV: the order call board of a Korva POS restaurant."));
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Render the window into a PNG file and quit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, for example 1920x1080."),
+                                  QStringLiteral("WxH"));
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Milliseconds to wait before the screenshot."),
+                                   QStringLiteral("ms"));
+    const QCommandLineOption when(QStringLiteral("when-shown"),
+                                  QStringLiteral("Take the screenshot once the element with this name is shown."),
+                                  QStringLiteral("objectName"));
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"), QStringLiteral("Fill the screen."));
+    parser.addOptions({screenshot, size, delay, when, fullScreen});
+
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return std::nullopt;
+    }
+
+    KorvaTvOptions options;
+    options.screenshotFile = parser.value(screenshot);
+    options.screenshotWhenShown = parser.value(when);
+    options.fullScreen = parser.isSet(fullScreen);
+    if (parser.isSet(size)) {
+        options.windowSize = parseSize(parser.value(size));
+        if (!options.windowSize) {
+            *error = QStringLiteral("Unreadable --size \"%1\": give WIDTHxHEIGHT, for example 1920x1080.")
+                         .arg(parser.value(size));
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(delay)) {
+        bool ok = false;
+        options.screenshotDelayMs = parser.value(delay).toInt(&ok);
+        if (!ok || options.screenshotDelayMs < 0) {
+            *error = QStringLiteral("Unreadable --delay \"%1\": give milliseconds.").arg(parser.value(delay));
+            return std::nullopt;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+/// @brief What the command line asks of one run of the application.
+struct KorvaTvOptions {
+    /// Render into this PNG and quit.
+    QString screenshotFile;
+    /// Window size, for screenshots and kiosk screens alike.
+    std::optional<QSize> windowSize;
+    /// How long to let the screen settle before the screenshot, in milliseconds.
+    int screenshotDelayMs = 1200;
+    /// Take the screenshot only once an element with this objectName exists.
+    QString screenshotWhenShown;
+    bool fullScreen = false;
+
+    /// Parses the arguments; on a mistake gives none and fills `error`.
+    static std::optional<KorvaTvOptions> parse(const QStringList &arguments, QString *error);
+    /// "1920x1080" → 1920×1080; none for anything else.
+    static std::optional<QSize> parseSize(const QString &text);
+};

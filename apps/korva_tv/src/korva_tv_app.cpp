@@ -1,0 +1,122 @@
+#include "korva_tv_app.h"
+
+#include <QLoggingCategory>
+
+#include "preference_store.h"
+#include "tv_app_log.h"
+
+Q_LOGGING_CATEGORY(lcKorvaTvApp, "korva.tv_app")
+
+void logTvApp(const QString &line)
+{
+    qCDebug(lcKorvaTvApp).noquote() << QStringLiteral("[KorvaTvApp] ") + line;
+}
+
+KorvaTvApp::Services KorvaTvApp::platformServices(std::shared_ptr<PreferenceStore> preferences)
+{
+    KorvaSatelliteClient::Services clientServices = KorvaSatelliteClient::platformServices();
+    clientServices.preferences = preferences;
+    return Services{
+        .preferences = preferences,
+        .createClient = [clientServices](QObject *parent) { return new KorvaSatelliteClient(clientServices, parent); },
+        .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
+    };
+}
+
+KorvaTvApp::KorvaTvApp(std::chrono::milliseconds spotlightDuration, Services services, QObject *parent)
+    : QObject(parent), m_spotlightDuration(spotlightDuration), m_services(std::move(services))
+{
+}
+
+KorvaTvApp::~KorvaTvApp()
+{
+    dispose();
+}
+
+void KorvaTvApp::start()
+{
+    if (m_started || m_disposed)
+        return;
+    m_started = true;
+
+    m_localeNotifier = new KorvaLocaleNotifier(KorvaLocaleNotifier::french(), this);
+    connect(m_localeNotifier, &KorvaLocaleNotifier::changed, this, &KorvaTvApp::applyLocale);
+    m_translations.apply(m_localeNotifier->locale());
+    loadPersistedLocale();
+
+    m_updater = m_services.createUpdater(this);
+    attachClient();
+    m_updater->start();
+}
+
+void KorvaTvApp::loadPersistedLocale()
+{
+    // Read only, never written here; a failure keeps fr-FR and is not reported.
+    std::optional<QString> stored;
+    try {
+        if (m_services.preferences)
+            stored = m_services.preferences->string(localePreferenceKey());
+    } catch (const PreferenceStoreError &) {
+        return;
+    }
+    if (m_disposed || !m_localeNotifier)
+        return;
+    if (const auto wanted = KorvaLocaleNotifier::fromStoredPreference(stored))
+        m_localeNotifier->setLocale(*wanted);
+}
+
+void KorvaTvApp::applyLocale()
+{
+    m_translations.apply(locale());
+    Q_EMIT localeChanged();
+}
+
+void KorvaTvApp::attachClient()
+{
+    m_client = m_services.createClient(this);
+    m_ownsClient = true;
+    connect(m_client, &KorvaSatelliteClient::changed, this, &KorvaTvApp::updateHomeScreen);
+    // Started, not awaited: the pairing screen shows while the client restores and connects.
+    m_client->init();
+}
+
+void KorvaTvApp::updateHomeScreen()
+{
+    if (!m_client)
+        return;
+    const QString key = m_client->isConnected() ? callBoardScreenKey() : pairingScreenKey();
+    if (key == m_homeScreenKey)
+        return;
+    m_homeScreenKey = key;
+    Q_EMIT homeScreenKeyChanged();
+}
+
+void KorvaTvApp::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_updater)
+        m_updater->dispose();
+    if (m_localeNotifier)
+        m_localeNotifier->dispose();
+    if (m_client && m_ownsClient)
+        m_client->dispose();
+}
+
+KorvaSatelliteClient *KorvaTvApp::client() const
+{
+    Q_ASSERT_X(m_client, "KorvaTvApp::client", "read before start()");
+    return m_client;
+}
+
+KorvaDesktopUpdater *KorvaTvApp::updater() const
+{
+    Q_ASSERT_X(m_updater, "KorvaTvApp::updater", "read before start()");
+    return m_updater;
+}
+
+QLocale KorvaTvApp::locale() const
+{
+    return m_localeNotifier ? m_localeNotifier->locale() : KorvaLocaleNotifier::french();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include "korva_desktop_updater.h"
+#include "korva_locale.h"
+#include "korva_satellite_client.h"
+#include "qt_translations.h"
+
+class PreferenceStore;
+
+/// @brief The root of the application: the one satellite client, the one updater, the locale, and
+/// which screen is home.
+///
+/// Home is the call board while the client is connected and the pairing screen in every other
+/// state; the two carry different keys, so each switch builds the other screen afresh.
+class KorvaTvApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created once by the process entry")
+    Q_PROPERTY(KorvaSatelliteClient *client READ client CONSTANT)
+    Q_PROPERTY(KorvaDesktopUpdater *updater READ updater CONSTANT)
+    Q_PROPERTY(QString homeScreenKey READ homeScreenKey NOTIFY homeScreenKeyChanged)
+    Q_PROPERTY(QLocale locale READ locale NOTIFY localeChanged)
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY localeChanged)
+    Q_PROPERTY(int spotlightDurationMs READ spotlightDurationMs CONSTANT)
+
+public:
+    struct Services {
+        std::shared_ptr<PreferenceStore> preferences;
+        std::function<KorvaSatelliteClient *(QObject *parent)> createClient;
+        std::function<KorvaDesktopUpdater *(QObject *parent)> createUpdater;
+    };
+    /// The platform's preference store, a client over the platform's services, the real updater.
+    static Services platformServices(std::shared_ptr<PreferenceStore> preferences);
+
+    static QString callBoardScreenKey() { return QStringLiteral("tv_call_board_screen"); }
+    static QString pairingScreenKey() { return QStringLiteral("tv_pairing_screen"); }
+    static QString localePreferenceKey() { return QStringLiteral("pos_app_locale"); }
+
+    KorvaTvApp(std::chrono::milliseconds spotlightDuration, Services services, QObject *parent = nullptr);
+    ~KorvaTvApp() override;
+
+    /// Start-up, in order: locale holder, stored locale, updater, client (its init not awaited),
+    /// updater start.
+    void start();
+    /// Idempotent: disposes the updater, the locale holder, then the client.
+    void dispose();
+
+    KorvaSatelliteClient *client() const;
+    KorvaDesktopUpdater *updater() const;
+    bool ownsClient() const { return m_ownsClient; }
+    QString homeScreenKey() const { return m_homeScreenKey; }
+    QLocale locale() const;
+    bool rightToLeft() const { return locale().textDirection() == Qt::RightToLeft; }
+    int spotlightDurationMs() const { return int(m_spotlightDuration.count()); }
+
+Q_SIGNALS:
+    void homeScreenKeyChanged();
+    void localeChanged();
+
+private:
+    void loadPersistedLocale();
+    void attachClient();
+    void updateHomeScreen();
+    void applyLocale();
+
+    const std::chrono::milliseconds m_spotlightDuration;
+    Services m_services;
+    QPointer<KorvaSatelliteClient> m_client;
+    bool m_ownsClient = false;
+    QPointer<KorvaLocaleNotifier> m_localeNotifier;
+    QPointer<KorvaDesktopUpdater> m_updater;
+    QtTranslations m_translations;
+    QString m_homeScreenKey = pairingScreenKey();
+    bool m_started = false;
+    bool m_disposed = false;
+};

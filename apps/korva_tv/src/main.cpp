@@ -1,0 +1,75 @@
+#include <QApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+#include "command_line.h"
+#include "key_map.h"
+#include "korva_fonts.h"
+#include "korva_qml_plugins.h"
+#include "korva_tv_app.h"
+#include "screenshot_capture.h"
+#include "settings_preference_store.h"
+#include "tv_app_log.h"
+
+namespace {
+
+/// The preference store and the application directories; a failure is logged and start-up goes on.
+std::shared_ptr<SettingsPreferenceStore> registerPlatformServices()
+{
+    auto preferences = std::make_shared<SettingsPreferenceStore>();
+    if (!preferences->isWritable())
+        logTvApp(QStringLiteral("Preference store unavailable: ") + preferences->fileName());
+    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dataDirectory.isEmpty() || !QDir().mkpath(dataDirectory))
+        logTvApp(QStringLiteral("Application data directory unavailable: ") + dataDirectory);
+    return preferences;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication::setOrganizationName(QStringLiteral("Korva"));
+    QApplication::setApplicationName(QStringLiteral("Korva TV"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korva TV"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // A widgets application: the platform's alert sound is only reachable through it.
+    QApplication application(argc, argv);
+
+    QString error;
+    const auto options = KorvaTvOptions::parse(QCoreApplication::arguments(), &error);
+    if (!options) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return error.contains(QStringLiteral("--help")) ? 0 : 1;
+    }
+
+    KorvaFonts::registerBundledFonts();
+    KorvaTvApp korva(std::chrono::seconds(10), KorvaTvApp::platformServices(registerPlatformServices()));
+    korva.start();
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&korva, &KorvaTvApp::localeChanged, &engine, &QQmlEngine::retranslate);
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&korva)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        logTvApp(QStringLiteral("The main window could not be created"));
+        return 1;
+    }
+
+    new KorvaKeyMap(window);
+    if (options->windowSize)
+        window->resize(*options->windowSize);
+    if (options->fullScreen)
+        window->showFullScreen();
+    if (!options->screenshotFile.isEmpty())
+        new ScreenshotCapture(window, options->screenshotFile, options->screenshotDelayMs, options->screenshotWhenShown);
+
+    const int status = QCoreApplication::exec();
+    korva.dispose();
+    return status;
+}

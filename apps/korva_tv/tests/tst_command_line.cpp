@@ -1,0 +1,52 @@
+#include <QTest>
+
+#include "command_line.h"
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("wide") << QStringLiteral("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("upper-case X, blanks") << QStringLiteral(" 800X480 ") << QSize(800, 480);
+        QTest::newRow("too small") << QStringLiteral("100x100") << QSize();
+        QTest::newRow("missing height") << QStringLiteral("1280x") << QSize();
+        QTest::newRow("words") << QStringLiteral("full") << QSize();
+    }
+    void parseSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSize, expected);
+        QCOMPARE(KorvaTvOptions::parseSize(text).value_or(QSize()), expected);
+    }
+
+    void screenshotOptions()
+    {
+        QString error;
+        const auto options = KorvaTvOptions::parse(
+            {QStringLiteral("korva-tv"), QStringLiteral("--screenshot"), QStringLiteral("/tmp/a.png"),
+             QStringLiteral("--size"), QStringLiteral("1280x720"), QStringLiteral("--delay"), QStringLiteral("0"),
+             QStringLiteral("--when-shown"), QStringLiteral("tv_pairing_screen")},
+            &error);
+        QVERIFY2(options.has_value(), qPrintable(error));
+        QCOMPARE(options->screenshotFile, QStringLiteral("/tmp/a.png"));
+        QCOMPARE(options->windowSize, QSize(1280, 720));
+        QCOMPARE(options->screenshotDelayMs, 0);
+        QCOMPARE(options->screenshotWhenShown, QStringLiteral("tv_pairing_screen"));
+    }
+
+    void mistakesAreExplained()
+    {
+        QString error;
+        QVERIFY(!KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--size"), QStringLiteral("huge")}, &error));
+        QVERIFY(error.contains(QStringLiteral("--size")));
+        QVERIFY(!KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--bogus")}, &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"

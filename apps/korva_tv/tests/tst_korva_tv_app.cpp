@@ -1,0 +1,190 @@
+#include <memory>
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "key_map.h"
+#include "korva_fonts.h"
+#include "korva_qml_plugins.h"
+#include "korva_tv_app.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
+
+namespace {
+
+/// A client whose connection the test decides.
+class ScriptedClient : public KorvaSatelliteClient {
+public:
+    using KorvaSatelliteClient::KorvaSatelliteClient;
+    int initDiscoveryStarts = 0;
+    QCoro::Task<> startDiscovery() override
+    {
+        ++initDiscoveryStarts;
+        co_return;
+    }
+    void become(SatelliteConnectionState state)
+    {
+        setConnectionState(state);
+        safeNotifyListeners();
+    }
+};
+
+struct AppFixture {
+    std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
+    QPointer<ScriptedClient> client;
+
+    KorvaTvApp::Services services()
+    {
+        return {
+            .preferences = preferences,
+            .createClient =
+                [this](QObject *parent) {
+                    client = new ScriptedClient({preferences, std::make_shared<MemorySecretStore>(),
+                                                 [] { return QDateTime::currentDateTime(); }},
+                                                parent);
+                    return client.data();
+                },
+            .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
+        };
+    }
+};
+
+} // namespace
+
+class TestKorvaTvApp : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        KorvaFonts::registerBundledFonts();
+    }
+
+    void storedLocale_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("absent") << QVariant() << QStringLiteral("fr_FR") << 0;
+        QTest::newRow("blank") << QVariant(QStringLiteral("   ")) << QStringLiteral("fr_FR") << 0;
+        QTest::newRow("ar") << QVariant(QStringLiteral("ar")) << QStringLiteral("ar_MA") << 1;
+        QTest::newRow("AR upper case") << QVariant(QStringLiteral("AR")) << QStringLiteral("ar_MA") << 1;
+        QTest::newRow("ar_MA with blanks") << QVariant(QStringLiteral("  ar_MA ")) << QStringLiteral("ar_MA") << 1;
+        QTest::newRow("the word arabic") << QVariant(QStringLiteral("Arabic")) << QStringLiteral("ar_MA") << 1;
+        QTest::newRow("fr is the current one") << QVariant(QStringLiteral("fr")) << QStringLiteral("fr_FR") << 0;
+        QTest::newRow("en") << QVariant(QStringLiteral("en")) << QStringLiteral("fr_FR") << 0;
+        QTest::newRow("de") << QVariant(QStringLiteral("de_DE")) << QStringLiteral("fr_FR") << 0;
+        QTest::newRow("not a text") << QVariant(42) << QStringLiteral("fr_FR") << 0;
+    }
+    void storedLocale()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        QFETCH(int, changes);
+        AppFixture fixture;
+        if (stored.isValid())
+            fixture.preferences->setRaw(KorvaTvApp::localePreferenceKey(), stored);
+        KorvaTvApp app(std::chrono::seconds(10), fixture.services());
+        QSignalSpy localeChanged(&app, &KorvaTvApp::localeChanged);
+        app.start();
+        QCOMPARE(app.locale().name(), expected);
+        QCOMPARE(localeChanged.size(), changes);
+        QCOMPARE(app.rightToLeft(), expected == u"ar_MA");
+        QCOMPARE(QLocale().name(), expected);
+        // Only read, never written.
+        QCOMPARE(fixture.preferences->values().value(KorvaTvApp::localePreferenceKey()), stored);
+        app.dispose();
+    }
+
+    void startUpAttachesTheClientAndStartsTheUpdater()
+    {
+        AppFixture fixture;
+        KorvaTvApp app(std::chrono::milliseconds(10000), fixture.services());
+        app.start();
+        QVERIFY(fixture.client);
+        QVERIFY(app.ownsClient());
+        QCOMPARE(app.client(), fixture.client.data());
+        QVERIFY(app.updater()->isStarted());
+        QCOMPARE(app.spotlightDurationMs(), 10000);
+        // init ran up to discovery without being awaited.
+        QTRY_COMPARE(fixture.client->initDiscoveryStarts, 1);
+        QVERIFY(!fixture.preferences->string(QStringLiteral("korva_mesh_tv_device_id")).value_or(QString()).isEmpty());
+
+        app.dispose();
+        app.dispose();
+        QVERIFY(app.updater()->isDisposed());
+        QVERIFY(fixture.client->isDisposed());
+    }
+
+    void homeFollowsTheConnectionWithFreshScreens()
+    {
+        AppFixture fixture;
+        KorvaTvApp app(std::chrono::seconds(10), fixture.services());
+        app.start();
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(window);
+        const auto find = [window](const char *name) {
+            return QPointer<QQuickItem>(window->findChild<QQuickItem *>(QLatin1StringView(name)));
+        };
+
+        QPointer<QQuickItem> pairing = find("tv_pairing_screen");
+        QVERIFY(pairing);
+        QVERIFY(!find("tv_call_board_screen"));
+
+        QSignalSpy homeChanged(&app, &KorvaTvApp::homeScreenKeyChanged);
+        fixture.client->become(SatelliteConnectionState::discovering);
+        fixture.client->become(SatelliteConnectionState::authenticating);
+        QCOMPARE(homeChanged.size(), 0);
+        QCOMPARE(find("tv_pairing_screen"), pairing);
+
+        fixture.client->become(SatelliteConnectionState::connected);
+        QPointer<QQuickItem> firstBoard = find("tv_call_board_screen");
+        QVERIFY(firstBoard);
+        QTRY_VERIFY(!pairing);
+
+        fixture.client->become(SatelliteConnectionState::disconnected);
+        QTRY_VERIFY(!firstBoard);
+        QVERIFY(find("tv_pairing_screen"));
+
+        fixture.client->become(SatelliteConnectionState::connected);
+        QPointer<QQuickItem> secondBoard = find("tv_call_board_screen");
+        QVERIFY(secondBoard);
+        QCOMPARE(homeChanged.size(), 3);
+        app.dispose();
+    }
+
+    void arabicMirrorsTheLayout()
+    {
+        AppFixture fixture;
+        fixture.preferences->setString(KorvaTvApp::localePreferenceKey(), QStringLiteral("ar"));
+        KorvaTvApp app(std::chrono::seconds(10), fixture.services());
+        app.start();
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        window->resize(1280, 720);
+        // The badge sits top-left in French; mirrored, it moves to the right-hand side.
+        QQuickItem *badge = window->findChild<QQuickItem *>(QStringLiteral("korva_pairing_badge"));
+        QVERIFY(badge);
+        QTRY_VERIFY(badge->mapToScene(QPointF(0, 0)).x() > window->width() / 2);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(window->property("locale").value<QLocale>().name(), QStringLiteral("ar_MA"));
+        app.dispose();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+};
+
+QTEST_MAIN(TestKorvaTvApp)
+#include "tst_korva_tv_app.moc"

@@ -1,0 +1,231 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include "media_cache_service.h"
+#include "models/satellite_mesh_models.h"
+
+class PreferenceStore;
+class QNetworkAccessManager;
+class QTimer;
+class QUdpSocket;
+class QWebSocket;
+class SecretStore;
+
+/// @brief The one object through which a satellite works with its master POS.
+///
+/// Holds the device identity, the master's address, the lease, the connection state with the last
+/// error, the link resources and the local mirror. Every change the screens can see ends in one
+/// changed() emission. Nothing thrown inside ever leaves it. The operations live in several files,
+/// one per concern (state, start-up, authentication, discovery, outbox).
+class KorvaSatelliteClient : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application owns its one satellite client")
+
+    Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
+    Q_PROPERTY(QString appTypeCode READ appTypeCode CONSTANT)
+    Q_PROPERTY(QString appBadgeTitle READ appBadgeTitle CONSTANT)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY changed)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
+    Q_PROPERTY(QString masterIp READ masterIpText NOTIFY changed)
+    Q_PROPERTY(int masterPort READ masterPortNumber NOTIFY changed)
+    Q_PROPERTY(QString errorCode READ errorCodeText NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+    Q_PROPERTY(QString storeName READ storeName NOTIFY changed)
+    Q_PROPERTY(bool isScanningSubnet READ isScanningSubnet NOTIFY changed)
+    Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY changed)
+
+public:
+    /// What the client needs from the platform; tests give in-memory stores and their own clock.
+    struct Services {
+        std::shared_ptr<PreferenceStore> preferences;
+        std::shared_ptr<SecretStore> secrets;
+        std::function<QDateTime()> clock;
+    };
+    /// QSettings, the OS credential store and the real clock.
+    static Services platformServices();
+
+    explicit KorvaSatelliteClient(Services services = platformServices(), QObject *parent = nullptr);
+    ~KorvaSatelliteClient() override;
+
+    // ---- identity and connection -------------------------------------------------------------
+    SatelliteAppType appType() const { return m_appType; }
+    const QString &deviceId() const { return m_deviceId; }
+    const QString &deviceName() const { return m_deviceName; }
+    const std::optional<QString> &stationFilter() const { return m_stationFilter; }
+    const std::optional<QString> &masterIp() const { return m_masterIp; }
+    int masterPort() const { return m_masterPort; }
+    const std::optional<LanLeaseToken> &lease() const { return m_lease; }
+    const std::optional<QString> &leaseToken() const { return m_leaseToken; }
+    const QString &masterStoreName() const { return m_masterStoreName; }
+    const QString &currencySymbol() const { return m_currencySymbol; }
+    SatelliteConnectionState state() const { return m_state; }
+    const std::optional<QString> &errorCode() const { return m_errorCode; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    int discoveryPort() const { return m_discoveryPort; }
+    int reconnectAttempts() const { return m_reconnectAttempts; }
+    bool reconnectSuppressed() const { return m_reconnectSuppressed; }
+    bool isDemoMode() const { return m_isDemoMode; }
+    bool isScanningSubnet() const { return m_isScanningSubnet; }
+    bool failoverInProgress() const { return m_failoverInProgress; }
+    bool isDisposed() const { return m_isDisposed; }
+    const std::optional<QDateTime> &lastPongAt() const { return m_lastPongAt; }
+
+    // ---- mirror ------------------------------------------------------------------------------
+    const QHash<QString, DiscoveredMasterPos> &discoveredMasterMap() const { return m_discoveredMasterMap; }
+    const QStringList &standbyUrls() const { return m_standbyUrls; }
+    const std::optional<QString> &standbyUrl() const { return m_standbyUrl; }
+    int kdsWarningMinutes() const { return m_kdsWarningMinutes; }
+    const QStringList &categoryNames() const { return m_categoryNames; }
+    const QHash<QString, QJsonObject> &openTabMeta() const { return m_openTabMeta; }
+    const QHash<QString, qint64> &openTableVersions() const { return m_openTableVersions; }
+    const QSet<QString> &readyAlertTableIds() const { return m_readyAlertTableIds; }
+    const QList<QJsonObject> &offlineOutbox() const { return m_offlineOutbox; }
+    bool outboxFlushInProgress() const { return m_outboxFlushInProgress; }
+    KorvaMediaCacheService *mediaCache() const { return m_mediaCache; }
+
+    // ---- QML-facing texts ----------------------------------------------------------------------
+    QString stateName() const { return satelliteConnectionStateName(m_state); }
+    bool isConnected() const { return m_state == SatelliteConnectionState::connected; }
+    QString appTypeCode() const { return satelliteAppTypeCode(m_appType); }
+    QString appBadgeTitle() const { return satelliteAppTypeBadgeTitle(m_appType); }
+    QString masterIpText() const { return m_masterIp.value_or(QString()); }
+    int masterPortNumber() const { return m_masterPort; }
+    QString errorCodeText() const { return m_errorCode.value_or(QString()); }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+
+    /// The store's name: the master's, else the brand's, else the lease's client name, else "Korva POS".
+    QString storeName() const;
+
+    // ---- preference keys ---------------------------------------------------------------------
+    QString prefsPrefix() const;
+    QString kDeviceId() const { return prefsPrefix() + QStringLiteral("device_id"); }
+    QString kDeviceName() const { return prefsPrefix() + QStringLiteral("device_name"); }
+    QString kStationFilter() const { return prefsPrefix() + QStringLiteral("station_filter"); }
+    QString kMasterIp() const { return prefsPrefix() + QStringLiteral("master_ip"); }
+    QString kMasterPort() const { return prefsPrefix() + QStringLiteral("master_port"); }
+    /// Names the lease token's entry in the credential store, and the plain preference it once lived in.
+    QString kLeaseToken() const { return prefsPrefix() + QStringLiteral("lease_token"); }
+    static QString outboxPreferenceKey() { return QStringLiteral("korva_satellite_outbox_v1"); }
+
+    // ---- operations --------------------------------------------------------------------------
+    /// Restores identity, master address and lease, loads the outbox, prepares the media cache, then
+    /// reconnects to the stored master or starts discovery. Does nothing once disposed.
+    QCoro::Task<> init();
+    /// Idempotent; after it no listener is notified and every running operation returns quietly.
+    void dispose();
+
+    /// Writes the connection settings; the lease token goes to the credential store only.
+    QCoro::Task<> persistConnectionState();
+
+    /// Authenticates with a master and opens the link; true once connected.
+    virtual QCoro::Task<bool> connectToMaster(QString ip, int port, std::optional<QString> pairingCode = {});
+    /// Starts listening for masters' announcements.
+    virtual QCoro::Task<> startDiscovery();
+
+    /// Reads the queued changes kept in the preference store (at most the first 200).
+    QCoro::Task<> loadOfflineOutbox();
+    QCoro::Task<> persistOfflineOutbox();
+
+    /// An object from a response body; empty for blank text, invalid JSON or anything but an object.
+    static QJsonObject tryDecodeMap(const QString &text);
+
+    /// Every period and the clock can be replaced, so tests never wait on real time.
+    std::chrono::milliseconds reconnectBaseDelay{std::chrono::seconds(4)};
+    static constexpr int outboxCapacity = 200;
+
+Q_SIGNALS:
+    /// One emission per visible change.
+    void changed();
+    /// The master revoked this device; delivered in a later turn of the event loop.
+    void sessionRevoked(const QString &message);
+
+protected:
+    void setConnectionState(SatelliteConnectionState state) { m_state = state; }
+    void setError(std::optional<QString> code, std::optional<QString> message);
+    /// Notifies the listeners unless disposed.
+    void safeNotifyListeners();
+    /// Emits on an event stream in a later turn of the event loop, while the streams are open.
+    void emitOnStream(std::function<void()> emission);
+
+    QDateTime now() const { return m_clock(); }
+    const Services &services() const { return m_services; }
+
+private:
+    void restoreIdentity();
+    void restoreStationFilter();
+    void restoreMasterAddress();
+    QCoro::Task<> restoreLease();
+    QCoro::Task<std::optional<QString>> takeStoredLeaseToken();
+    void adoptLease(const LanLeaseToken &lease, const QString &token);
+    void noteCredentialStoreUnavailable(const QString &error);
+    static QString deriveDeviceName(const QString &deviceId);
+
+    Services m_services;
+    std::function<QDateTime()> m_clock;
+
+    const SatelliteAppType m_appType = SatelliteAppType::tv;
+    QString m_deviceId;
+    QString m_deviceName;
+    std::optional<QString> m_stationFilter;
+    std::optional<QString> m_masterIp;
+    int m_masterPort = 8089;
+    std::optional<LanLeaseToken> m_lease;
+    std::optional<QString> m_leaseToken;
+    QString m_masterStoreName;
+    QString m_currencySymbol;
+    SatelliteConnectionState m_state = SatelliteConnectionState::disconnected;
+    std::optional<QString> m_errorCode;
+    std::optional<QString> m_errorMessage;
+    int m_discoveryPort = 8090;
+    int m_reconnectAttempts = 0;
+    bool m_reconnectSuppressed = false;
+    bool m_isDemoMode = false;
+    bool m_isScanningSubnet = false;
+    bool m_failoverInProgress = false;
+    bool m_isDisposed = false;
+    bool m_streamsOpen = true;
+    bool m_credentialStoreWarned = false;
+    std::optional<QDateTime> m_lastPongAt;
+
+    // Discovery resources.
+    QPointer<QUdpSocket> m_udpSocket;
+    QMetaObject::Connection m_discoverySubscription;
+    QPointer<QTimer> m_discoveryPruneTimer;
+    // Real-time link resources.
+    QPointer<QWebSocket> m_webSocket;
+    QMetaObject::Connection m_linkSubscription;
+    QPointer<QTimer> m_heartbeatTimer;
+    QPointer<QTimer> m_reconnectTimer;
+
+    QHash<QString, DiscoveredMasterPos> m_discoveredMasterMap;
+    QStringList m_standbyUrls;
+    std::optional<QString> m_standbyUrl;
+    int m_kdsWarningMinutes = 8;
+    QStringList m_categoryNames;
+    QHash<QString, QJsonObject> m_openTabMeta;
+    QHash<QString, qint64> m_openTableVersions;
+    QSet<QString> m_readyAlertTableIds;
+    QList<QJsonObject> m_offlineOutbox;
+    bool m_outboxFlushInProgress = false;
+
+    QPointer<QNetworkAccessManager> m_httpClient;
+    QPointer<KorvaMediaCacheService> m_mediaCache;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+/// @brief Local copies of the master's media files, and what the screens display them from.
+///
+/// Files live flat under "korva_media_cache" in the per-user application data directory.
+class KorvaMediaCacheService : public QObject {
+    Q_OBJECT
+public:
+    explicit KorvaMediaCacheService(QObject *parent = nullptr);
+    ~KorvaMediaCacheService() override;
+
+    /// The cache directory, created on first use and again if it vanished; none once disposed or
+    /// when it cannot be created (logged, and tried again on the next call).
+    QCoro::Task<std::optional<QString>> ensureCacheDirectory();
+
+    /// The last path component of a name, path or URL, without query and fragment; "" for none.
+    static QString extractBasename(const QString &text);
+
+    const std::optional<QString> &cacheDirectory() const { return m_cacheDirectory; }
+    const QHash<QString, QString> &aliases() const { return m_aliases; }
+    bool isDisposed() const { return m_disposed; }
+
+    /// Idempotent.
+    void dispose();
+
+    /// Where the cache directory is made; the per-user application data directory by default.
+    QString applicationSupportDirectory;
+
+private:
+    void indexExistingFiles();
+
+    QPointer<QNetworkAccessManager> m_httpClient;
+    std::optional<QString> m_cacheDirectory;
+    QHash<QString, QString> m_aliases;
+    bool m_disposed = false;
+};
