@@ -17,6 +17,7 @@ ApplicationWindow {
     minimumHeight: 320
     visible: true
     locale: app.locale
+    font.family: KorvaFonts.text
 
     color: TvAppTheme.scaffoldBackground
     Behavior on color { ColorAnimation { duration: KorvaMotion.duration(TvAppTheme.themeChangeDuration) } }

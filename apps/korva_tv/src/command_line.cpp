@@ -31,17 +31,27 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
                                   QStringLiteral("objectName"));
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"), QStringLiteral("Fill the screen."));
     parser.addOptions({screenshot, size, delay, when, fullScreen});
+    // Qt's own options, for QApplication to read after us.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowtitle", "style", "display"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
+    QCommandLineOption reverse(QStringLiteral("reverse"));
+    reverse.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(reverse);
 
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        *error = parser.helpText();
-        return std::nullopt;
-    }
-
     KorvaTvOptions options;
+    if (parser.isSet(QStringLiteral("help"))) {
+        options.helpText = parser.helpText();
+        return options;
+    }
     options.screenshotFile = parser.value(screenshot);
     options.screenshotWhenShown = parser.value(when);
     options.fullScreen = parser.isSet(fullScreen);

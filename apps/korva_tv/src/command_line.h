@@ -17,6 +17,8 @@ struct KorvaTvOptions {
     /// Take the screenshot only once an element with this objectName exists.
     QString screenshotWhenShown;
     bool fullScreen = false;
+    /// Set when --help was asked for: print it and quit.
+    QString helpText;
 
     /// Parses the arguments; on a mistake gives none and fills `error`.
     static std::optional<KorvaTvOptions> parse(const QStringList &arguments, QString *error);

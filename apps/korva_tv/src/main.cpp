@@ -36,16 +36,24 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Korva TV"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korva TV"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    // A widgets application: the platform's alert sound is only reachable through it.
-    QApplication application(argc, argv);
 
+    // Read before the application exists, so that --help needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     QString error;
-    const auto options = KorvaTvOptions::parse(QCoreApplication::arguments(), &error);
+    const auto options = KorvaTvOptions::parse(arguments, &error);
     if (!options) {
         fprintf(stderr, "%s\n", qPrintable(error));
-        return error.contains(QStringLiteral("--help")) ? 0 : 1;
+        return 1;
+    }
+    if (!options->helpText.isEmpty()) {
+        fprintf(stdout, "%s", qPrintable(options->helpText));
+        return 0;
     }
 
+    // A widgets application: the platform's alert sound is only reachable through it.
+    QApplication application(argc, argv);
     KorvaFonts::registerBundledFonts();
     KorvaTvApp korva(std::chrono::seconds(10), KorvaTvApp::platformServices(registerPlatformServices()));
     korva.start();

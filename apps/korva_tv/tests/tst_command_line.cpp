@@ -38,6 +38,25 @@ private Q_SLOTS:
         QCOMPARE(options->screenshotWhenShown, QStringLiteral("tv_pairing_screen"));
     }
 
+    void qtOptionsPassThrough()
+    {
+        QString error;
+        const auto options = KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("-platform"),
+                                                    QStringLiteral("offscreen"), QStringLiteral("--size"),
+                                                    QStringLiteral("800x480")},
+                                                   &error);
+        QVERIFY2(options.has_value(), qPrintable(error));
+        QCOMPARE(options->windowSize, QSize(800, 480));
+    }
+
+    void helpIsNotAMistake()
+    {
+        QString error;
+        const auto options = KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--help")}, &error);
+        QVERIFY(options.has_value());
+        QVERIFY(options->helpText.contains(QStringLiteral("--screenshot")));
+    }
+
     void mistakesAreExplained()
     {
         QString error;

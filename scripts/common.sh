@@ -1,0 +1,40 @@
+# Shared by the scripts: paths, setup-if-needed and the build.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+
+# Never let a run on a development or CI machine reach the update server.
+export KORVA_DISABLE_UPDATE_CHECKS="${KORVA_DISABLE_UPDATE_CHECKS:-1}"
+
+ensure_setup() {
+    local missing=0
+    command -v cmake >/dev/null 2>&1 || missing=1
+    command -v ninja >/dev/null 2>&1 || missing=1
+    [ -s "$root/third_party/material-icons/material-icons-round.woff2" ] || missing=1
+    if [ "$(uname -s)" = Linux ]; then
+        for p in qt6-declarative-dev qcoro-qt6-dev qtkeychain-qt6-dev xvfb fonts-inter qml6-module-qtquick-controls; do
+            dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing=1
+        done
+    fi
+    if [ "$missing" -eq 1 ]; then
+        "$root/scripts/setup"
+    fi
+}
+
+# build PRESET [TARGET...]
+build() {
+    local preset=$1
+    shift
+    if [ ! -f "$root/build/$preset/build.ninja" ]; then
+        cmake --preset "$preset" -S "$root" >/dev/null
+    fi
+    cmake --build "$root/build/$preset" --parallel "$jobs" ${1:+--target "$@"}
+}
+
+app_binary() {
+    local preset=$1
+    if [ "$(uname -s)" = Darwin ]; then
+        echo "$root/build/$preset/apps/korva_tv/Korva TV.app/Contents/MacOS/Korva TV"
+    else
+        echo "$root/build/$preset/apps/korva_tv/korva-tv"
+    fi
+}
