@@ -8,14 +8,34 @@
 
 namespace {
 
-/// Starts the job on the next turn of the event loop, once the caller waits for its signal.
-QCoro::Task<QKeychain::Job *> run(QKeychain::Job *job, std::chrono::milliseconds timeout)
+struct JobOutcome {
+    bool answered = false;
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString = QStringLiteral("credential store did not answer");
+    QString text;
+};
+
+/// Starts the job on the next turn of the event loop, once this coroutine waits for its signal.
+QCoro::Task<JobOutcome> run(QKeychain::Job *job, std::chrono::milliseconds timeout)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
+    QPointer<QKeychain::Job> guard(job);
     QTimer::singleShot(0, job, &QKeychain::Job::start);
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
-    co_return finished.has_value() ? *finished : nullptr;
+    if (!finished.has_value() || !guard)
+        co_return JobOutcome{};
+    JobOutcome outcome{true, guard->error(), guard->errorString(), {}};
+    if (const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(guard.data()))
+        outcome.text = read->textData();
+    co_return outcome;
+}
+
+SecretStore::WriteResult toWriteResult(const JobOutcome &outcome, bool absentIsFine)
+{
+    if (outcome.answered && (outcome.error == QKeychain::NoError || (absentIsFine && outcome.error == QKeychain::EntryNotFound)))
+        return {true, {}};
+    return {false, outcome.errorString};
 }
 
 } // namespace
@@ -26,18 +46,12 @@ QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString account)
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(account);
-    QPointer<QKeychain::ReadPasswordJob> guard(job);
-    QKeychain::Job *done = co_await run(job, timeout);
-    if (!done || !guard)
-        co_return ReadResult{ReadOutcome::unavailable, {}, QStringLiteral("credential store did not answer")};
-    switch (guard->error()) {
-    case QKeychain::NoError:
-        co_return ReadResult{ReadOutcome::found, guard->textData(), {}};
-    case QKeychain::EntryNotFound:
+    const JobOutcome outcome = co_await run(job, timeout);
+    if (outcome.answered && outcome.error == QKeychain::NoError)
+        co_return ReadResult{ReadOutcome::found, outcome.text, {}};
+    if (outcome.answered && outcome.error == QKeychain::EntryNotFound)
         co_return ReadResult{ReadOutcome::notFound, {}, {}};
-    default:
-        co_return ReadResult{ReadOutcome::unavailable, {}, guard->errorString()};
-    }
+    co_return ReadResult{ReadOutcome::unavailable, {}, outcome.errorString};
 }
 
 QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::write(QString account, QString secret)
@@ -45,24 +59,12 @@ QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::write(QString account
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(account);
     job->setTextData(secret);
-    QPointer<QKeychain::WritePasswordJob> guard(job);
-    QKeychain::Job *done = co_await run(job, timeout);
-    if (!done || !guard)
-        co_return WriteResult{false, QStringLiteral("credential store did not answer")};
-    if (guard->error() != QKeychain::NoError)
-        co_return WriteResult{false, guard->errorString()};
-    co_return WriteResult{true, {}};
+    co_return toWriteResult(co_await run(job, timeout), false);
 }
 
 QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::remove(QString account)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(account);
-    QPointer<QKeychain::DeletePasswordJob> guard(job);
-    QKeychain::Job *done = co_await run(job, timeout);
-    if (!done || !guard)
-        co_return WriteResult{false, QStringLiteral("credential store did not answer")};
-    if (guard->error() != QKeychain::NoError && guard->error() != QKeychain::EntryNotFound)
-        co_return WriteResult{false, guard->errorString()};
-    co_return WriteResult{true, {}};
+    co_return toWriteResult(co_await run(job, timeout), true);
 }

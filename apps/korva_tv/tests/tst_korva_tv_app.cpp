@@ -53,6 +53,15 @@ struct AppFixture {
     }
 };
 
+/// The application's main window, as main() loads it.
+QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, KorvaTvApp &app)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
+    return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow *>(engine.rootObjects().first()) : nullptr;
+}
+
 } // namespace
 
 class TestKorvaTvApp : public QObject {
@@ -127,11 +136,7 @@ private Q_SLOTS:
         KorvaTvApp app(std::chrono::seconds(10), fixture.services());
         app.start();
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QQuickWindow *window = loadMainWindow(engine, app);
         QVERIFY(window);
         const auto find = [window](const char *name) {
             return QPointer<QQuickItem>(window->findChild<QQuickItem *>(QLatin1StringView(name)));
@@ -170,10 +175,8 @@ private Q_SLOTS:
         KorvaTvApp app(std::chrono::seconds(10), fixture.services());
         app.start();
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QQuickWindow *window = loadMainWindow(engine, app);
+        QVERIFY(window);
         window->resize(1280, 720);
         // The badge sits top-left in French; mirrored, it moves to the right-hand side.
         QQuickItem *badge = window->findChild<QQuickItem *>(QStringLiteral("korva_pairing_badge"));
