@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "utils/json_value_reading.h"
+#include "utils/parse_error.h"
 #include "utils/ordered_json.h"
 
 using namespace JsonValueReading;
@@ -50,6 +51,82 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(qint64, expected);
         QCOMPARE(readLenientInteger(QJsonDocument::fromJson(json).object(), QLatin1StringView("v"), 8089), expected);
+    }
+
+    void flagsAndStrictNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QString>("strictNumber"); // "none", "throws" or the number
+        QTest::addColumn<QString>("strictInteger");
+        QTest::addColumn<double>("decimal");
+        QTest::newRow("one") << QByteArray(R"({"v":1})") << true << QStringLiteral("1") << QStringLiteral("1") << 1.0;
+        QTest::newRow("one as real") << QByteArray(R"({"v":1.0})") << true << QStringLiteral("1") << QStringLiteral("1") << 1.0;
+        QTest::newRow("true") << QByteArray(R"({"v":true})") << true << QStringLiteral("throws") << QStringLiteral("throws") << -1.0;
+        QTest::newRow("text one") << QByteArray(R"({"v":"1"})") << false << QStringLiteral("throws") << QStringLiteral("throws") << 1.0;
+        QTest::newRow("zero") << QByteArray(R"({"v":0})") << false << QStringLiteral("0") << QStringLiteral("0") << 0.0;
+        QTest::newRow("real") << QByteArray(R"({"v":-2.75})") << false << QStringLiteral("-2.75") << QStringLiteral("throws") << -2.75;
+        QTest::newRow("decimal text with blanks") << QByteArray(R"({"v":" 12.5 "})") << false << QStringLiteral("throws")
+                                                  << QStringLiteral("throws") << 12.5;
+        QTest::newRow("words") << QByteArray(R"({"v":"douze"})") << false << QStringLiteral("throws") << QStringLiteral("throws") << -1.0;
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << false << QStringLiteral("none") << QStringLiteral("none") << -1.0;
+        QTest::newRow("absent") << QByteArray(R"({})") << false << QStringLiteral("none") << QStringLiteral("none") << -1.0;
+        QTest::newRow("object") << QByteArray(R"({"v":{}})") << false << QStringLiteral("throws") << QStringLiteral("throws") << -1.0;
+    }
+    void flagsAndStrictNumbers()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, flag);
+        QFETCH(QString, strictNumber);
+        QFETCH(QString, strictInteger);
+        QFETCH(double, decimal);
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        const QLatin1StringView key("v");
+        QCOMPARE(readFlag(object, key), flag);
+        const auto describe = [](auto read) {
+            try {
+                const auto value = read();
+                return value ? QString::number(*value) : QStringLiteral("none");
+            } catch (const ParseError &) {
+                return QStringLiteral("throws");
+            }
+        };
+        QCOMPARE(describe([&] { return readStrictNumber(object, key); }), strictNumber);
+        QCOMPARE(describe([&] { return readStrictInteger(object, key); }), strictInteger);
+        QCOMPARE(readDecimal(object, key, -1.0), decimal);
+    }
+
+    void truncatedInteger()
+    {
+        const QJsonObject object = QJsonDocument::fromJson(R"({"a":-3.9,"b":7.99})").object();
+        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("a")), qint64(-3));
+        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("b")), qint64(7));
+    }
+
+    void isoDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate day(2026, 12, 21);
+        QTest::newRow("local with milliseconds") << QStringLiteral("2026-12-21T09:30:01.250") << QDateTime(day, QTime(9, 30, 1, 250));
+        QTest::newRow("microseconds") << QStringLiteral("2026-12-21T09:30:01.250999") << QDateTime(day, QTime(9, 30, 1, 250));
+        QTest::newRow("space and minutes only") << QStringLiteral("2026-12-21 09:30") << QDateTime(day, QTime(9, 30));
+        QTest::newRow("date only") << QStringLiteral("2026-12-21") << QDateTime(day, QTime(0, 0));
+        QTest::newRow("utc") << QStringLiteral("2026-12-21T09:30:00Z") << QDateTime(day, QTime(9, 30), Qt::UTC);
+        QTest::newRow("offset") << QStringLiteral("2026-12-21T10:30:00+01:00") << QDateTime(day, QTime(9, 30), Qt::UTC);
+        QTest::newRow("compact") << QStringLiteral("20261221T093000-0130") << QDateTime(day, QTime(11, 0), Qt::UTC);
+        QTest::newRow("not a date") << QStringLiteral("hier soir") << QDateTime();
+        QTest::newRow("month 13") << QStringLiteral("2026-13-01") << QDateTime();
+        QTest::newRow("empty") << QString() << QDateTime();
+    }
+    void isoDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const auto parsed = parseIsoDateTime(text);
+        QCOMPARE(parsed.has_value(), expected.isValid());
+        if (parsed)
+            QCOMPARE(parsed->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
     }
 
     void orderedObjectKeepsInsertionOrderAndUtf8()

@@ -8,6 +8,7 @@
 #include "settings_preference_store.h"
 #include "test_support.h"
 #include "utils/currency_formatter.h"
+#include "utils/json_value_reading.h"
 
 namespace {
 const QString kId = QStringLiteral("korva_mesh_tv_device_id");
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(client->offlineOutbox().last().value(QLatin1StringView("idempotency_key")).toString(),
                  QStringLiteral("k199"));
         QCOMPARE(client->offlineOutbox().first().value(QLatin1StringView("created_at")).toString(),
-                 fixture.clock.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+                 JsonValueReading::toLocalIsoText(fixture.clock));
     }
 
     void startUpPreparesTheMediaCache()

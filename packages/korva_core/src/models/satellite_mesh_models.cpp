@@ -188,7 +188,6 @@ OrderedJsonObject DiscoveredMasterPos::toJson() const
         .insert(QStringLiteral("pairing_code_required"), m.pairingCodeRequired)
         .insert(QStringLiteral("currency_symbol"), m.currencySymbol)
         .insert(QStringLiteral("version"), m.version)
-        .insert(QStringLiteral("discovered_at"),
-                m.discoveredAt.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+        .insert(QStringLiteral("discovered_at"), toLocalIsoText(m.discoveredAt));
     return json;
 }

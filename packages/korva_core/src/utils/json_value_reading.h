@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -27,5 +28,41 @@ qint64 readLenientInteger(const QJsonObject &object, QLatin1StringView key, qint
 
 /// True only for the JSON literal true.
 bool readStrictTrue(const QJsonObject &object, QLatin1StringView key);
+
+/// True for a missing key or null.
+bool isAbsent(const QJsonValue &value);
+
+/// Missing key or null gives none; any other value its text form.
+std::optional<QString> readOptionalText(const QJsonObject &object, QLatin1StringView key);
+
+/// *flag*: true exactly for the number 1 (1.0 counts) or the boolean true.
+bool readFlag(const QJsonObject &object, QLatin1StringView key);
+
+/// *strict number*: a JSON number, or none when absent or null; any other type throws ParseError.
+std::optional<double> readStrictNumber(const QJsonObject &object, QLatin1StringView key);
+
+/// *strict number* for an integer field: the number truncated toward zero.
+std::optional<qint64> readStrictTruncatedInteger(const QJsonObject &object, QLatin1StringView key);
+
+/// *strict integer*: a JSON integer, or none when absent or null; any other type throws ParseError.
+/// Qt's JSON reader keeps a real without fraction (5.0) as an integer, so only 5.5 and the like fail.
+std::optional<qint64> readStrictInteger(const QJsonObject &object, QLatin1StringView key);
+
+/// *decimal*: a JSON number as a real; any other value's text form parsed as a decimal number
+/// (blanks around allowed); absent or unparsable gives the fallback.
+double readDecimal(const QJsonObject &object, QLatin1StringView key, double fallback);
+
+/// A decimal number with optional sign, fraction and exponent, blanks around allowed.
+std::optional<double> parseDecimal(const QString &text);
+
+/// An ISO-8601 date-time: "2026-12-21", "2026-12-21T09:30", "2026-12-21 09:30:01.250123Z",
+/// "20261221T093001+01:00", ... Without a zone it is local time. None when it does not parse.
+std::optional<QDateTime> parseIsoDateTime(const QString &text);
+
+/// *date*: the text form parsed as an ISO-8601 date-time; none when absent or unparsable.
+std::optional<QDateTime> readDate(const QJsonObject &object, QLatin1StringView key);
+
+/// Local ISO-8601 text with milliseconds and no zone designator ("2026-12-21T09:30:01.250").
+QString toLocalIsoText(const QDateTime &time);
 
 } // namespace JsonValueReading

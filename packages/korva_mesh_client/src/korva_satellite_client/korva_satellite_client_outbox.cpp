@@ -32,19 +32,14 @@ QCoro::Task<> KorvaSatelliteClient::loadOfflineOutbox()
             if (!element.isObject())
                 continue;
             const QJsonObject entry = element.toObject();
-            const QJsonValue rawKey = entry.value(QLatin1StringView("idempotency_key"));
-            const QJsonValue rawPath = entry.value(QLatin1StringView("path"));
-            const QString key = rawKey.isNull() || rawKey.isUndefined() ? QString()
-                                                                        : JsonValueReading::textForm(rawKey).trimmed();
-            const QString path = rawPath.isNull() || rawPath.isUndefined()
-                                     ? QString()
-                                     : JsonValueReading::textForm(rawPath).trimmed();
+            const QString key = JsonValueReading::readText(entry, QLatin1StringView("idempotency_key")).trimmed();
+            const QString path = JsonValueReading::readText(entry, QLatin1StringView("path")).trimmed();
             const QJsonValue body = entry.value(QLatin1StringView("body"));
             if (key.isEmpty() || path.isEmpty() || !body.isObject() || seenKeys.contains(key))
                 continue;
             seenKeys.insert(key);
-            const QString createdAt = JsonValueReading::readText(
-                entry, QLatin1StringView("created_at"), now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+            const QString createdAt = JsonValueReading::readText(entry, QLatin1StringView("created_at"),
+                                                                 JsonValueReading::toLocalIsoText(now()));
             entries.append(QJsonObject{{QStringLiteral("idempotency_key"), key},
                                        {QStringLiteral("path"), path},
                                        {QStringLiteral("body"), body},
