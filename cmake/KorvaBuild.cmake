@@ -33,3 +33,16 @@ function(korva_add_test)
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
 endfunction()
+
+# korva_add_benchmark(NAME name SOURCES ... LIBRARIES ...): an executable that measures and prints
+# its ratio against a target; run them with scripts/bench (they are not part of the test suite).
+function(korva_add_benchmark)
+    cmake_parse_arguments(B "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    if(NOT KORVA_BUILD_TESTS)
+        return()
+    endif()
+    qt_add_executable(${B_NAME} ${B_SOURCES})
+    korva_configure_target(${B_NAME})
+    target_link_libraries(${B_NAME} PRIVATE ${B_LIBRARIES})
+    set_target_properties(${B_NAME} PROPERTIES MACOSX_BUNDLE OFF RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/benchmarks")
+endfunction()

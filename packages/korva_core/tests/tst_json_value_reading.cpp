@@ -98,9 +98,11 @@ private Q_SLOTS:
 
     void truncatedInteger()
     {
-        const QJsonObject object = QJsonDocument::fromJson(R"({"a":-3.9,"b":7.99})").object();
+        const QJsonObject object = QJsonDocument::fromJson(R"({"a":-3.9,"b":7.99,"huge":1e300,"tiny":-1e300})").object();
         QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("a")), qint64(-3));
         QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("b")), qint64(7));
+        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("huge")), std::numeric_limits<qint64>::max());
+        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("tiny")), std::numeric_limits<qint64>::min());
     }
 
     void isoDates_data()

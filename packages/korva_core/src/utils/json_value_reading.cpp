@@ -3,6 +3,7 @@
 #include "utils/parse_error.h"
 
 #include <cmath>
+#include <limits>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,22 +55,28 @@ std::optional<qint64> parseDecimalInteger(const QString &text)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
+QString readText(const JsonField &field, const QString &fallback)
+{
+    return isAbsent(field.value) ? fallback : textForm(field.value);
+}
+
 QString readText(const QJsonObject &object, QLatin1StringView key, const QString &fallback)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    return readText({object.value(key), key}, fallback);
+}
+
+qint64 readLenientInteger(const JsonField &field, qint64 fallback)
+{
+    if (isAbsent(field.value))
         return fallback;
-    return textForm(value);
+    if (isJsonInteger(field.value))
+        return field.value.toInteger();
+    return parseDecimalInteger(textForm(field.value)).value_or(fallback);
 }
 
 qint64 readLenientInteger(const QJsonObject &object, QLatin1StringView key, qint64 fallback)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return fallback;
-    if (isJsonInteger(value))
-        return value.toInteger();
-    return parseDecimalInteger(textForm(value)).value_or(fallback);
+    return readLenientInteger({object.value(key), key}, fallback);
 }
 
 bool isAbsent(const QJsonValue &value)
@@ -77,53 +84,79 @@ bool isAbsent(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
+std::optional<QString> readOptionalText(const JsonField &field)
+{
+    if (isAbsent(field.value))
+        return std::nullopt;
+    return textForm(field.value);
+}
+
 std::optional<QString> readOptionalText(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::nullopt;
-    return textForm(value);
+    return readOptionalText({object.value(key), key});
+}
+
+bool readFlag(const JsonField &field)
+{
+    if (field.value.isBool())
+        return field.value.toBool();
+    return field.value.isDouble() && field.value.toDouble() == 1.0;
 }
 
 bool readFlag(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isBool())
-        return value.toBool();
-    return value.isDouble() && value.toDouble() == 1.0;
+    return readFlag({object.value(key), key});
+}
+
+std::optional<double> readStrictNumber(const JsonField &field)
+{
+    if (isAbsent(field.value))
+        return std::nullopt;
+    if (!field.value.isDouble())
+        throw ParseError(QStringLiteral("\"%1\" is not a number: %2").arg(field.key, textForm(field.value)));
+    return field.value.toDouble();
 }
 
 std::optional<double> readStrictNumber(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
+    return readStrictNumber({object.value(key), key});
+}
+
+std::optional<qint64> readStrictTruncatedInteger(const JsonField &field)
+{
+    if (isJsonInteger(field.value))
+        return field.value.toInteger();
+    const auto number = readStrictNumber(field);
+    if (!number)
         return std::nullopt;
-    if (!value.isDouble())
-        throw ParseError(QStringLiteral("\"%1\" is not a number: %2").arg(key, textForm(value)));
-    return value.toDouble();
+    // Truncate toward zero, clamped to the 64-bit range (a cast out of range is undefined).
+    if (std::isnan(*number))
+        return 0;
+    constexpr double limit = 9223372036854775807.0;
+    if (*number >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (*number <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(std::trunc(*number));
 }
 
 std::optional<qint64> readStrictTruncatedInteger(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (isJsonInteger(value))
-        return value.toInteger();
-    const auto number = readStrictNumber(object, key);
-    if (!number)
+    return readStrictTruncatedInteger({object.value(key), key});
+}
+
+std::optional<qint64> readStrictInteger(const JsonField &field)
+{
+    if (isAbsent(field.value))
         return std::nullopt;
-    if (!std::isfinite(*number))
-        return 0;
-    return qint64(std::trunc(*number));
+    if (!isJsonInteger(field.value))
+        throw ParseError(QStringLiteral("\"%1\" is not an integer: %2").arg(field.key, textForm(field.value)));
+    return field.value.toInteger();
 }
 
 std::optional<qint64> readStrictInteger(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::nullopt;
-    if (!isJsonInteger(value))
-        throw ParseError(QStringLiteral("\"%1\" is not an integer: %2").arg(key, textForm(value)));
-    return value.toInteger();
+    return readStrictInteger({object.value(key), key});
 }
 
 std::optional<double> parseDecimal(const QString &text)
@@ -138,50 +171,148 @@ std::optional<double> parseDecimal(const QString &text)
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
-double readDecimal(const QJsonObject &object, QLatin1StringView key, double fallback)
+double readDecimal(const JsonField &field, double fallback)
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
+    if (isAbsent(field.value))
         return fallback;
-    if (value.isDouble())
-        return value.toDouble();
-    return parseDecimal(textForm(value)).value_or(fallback);
+    if (field.value.isDouble())
+        return field.value.toDouble();
+    return parseDecimal(textForm(field.value)).value_or(fallback);
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text)
+double readDecimal(const QJsonObject &object, QLatin1StringView key, double fallback)
 {
-    static const QRegularExpression iso(QStringLiteral(
-        "^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"                      // date
-        "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"   // time
-        "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));              // zone
-    const auto match = iso.match(text.trimmed());
-    if (!match.hasMatch())
+    return readDecimal({object.value(key), key}, fallback);
+}
+
+namespace {
+
+/// Reads exactly `count` digits at `at`; -1 when they are not there.
+int digits(QStringView text, qsizetype &at, int count)
+{
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text[at + i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    at += count;
+    return value;
+}
+
+bool skip(QStringView text, qsizetype &at, char16_t c)
+{
+    if (at < text.size() && text[at] == c) {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Hand-written rather than a regular expression: snapshots carry thousands of dates.
+std::optional<QDateTime> parseIsoDateTime(const QString &input)
+{
+    const QStringView text = QStringView(input).trimmed();
+    qsizetype at = 0;
+    const bool negativeYear = skip(text, at, u'-');
+    if (!negativeYear)
+        skip(text, at, u'+');
+    qsizetype yearEnd = at;
+    while (yearEnd < text.size() && yearEnd - at < 6 && text[yearEnd] >= u'0' && text[yearEnd] <= u'9')
+        ++yearEnd;
+    // The year takes 4 to 6 digits, and leaves two for the month when no hyphen follows.
+    qsizetype yearDigits = yearEnd - at;
+    if (yearEnd < text.size() && text[yearEnd] != u'-')
+        yearDigits = 4;
+    if (yearDigits < 4)
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const int hour = match.captured(4).toInt();
-    const int minute = match.captured(5).toInt();
-    const int second = match.captured(6).toInt();
-    const int millisecond = (match.captured(7) + QStringLiteral("000")).left(3).toInt();
+    int year = digits(text, at, int(yearDigits));
+    if (year < 0)
+        return std::nullopt;
+    if (negativeYear)
+        year = -year;
+    const bool dateHyphens = skip(text, at, u'-');
+    const int month = digits(text, at, 2);
+    if (month < 0 || (dateHyphens && !skip(text, at, u'-')))
+        return std::nullopt;
+    const int day = digits(text, at, 2);
+    if (day < 0)
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool hasZone = false;
+    int offsetSeconds = 0;
+    if (at < text.size()) {
+        if (!skip(text, at, u'T') && !skip(text, at, u' '))
+            return std::nullopt;
+        hour = digits(text, at, 2);
+        if (hour < 0)
+            return std::nullopt;
+        const auto optionalPart = [&](int &target) {
+            const qsizetype mark = at;
+            skip(text, at, u':');
+            const int value = digits(text, at, 2);
+            if (value < 0) {
+                at = mark;
+                return false;
+            }
+            target = value;
+            return true;
+        };
+        if (optionalPart(minute) && optionalPart(second) && (skip(text, at, u'.') || skip(text, at, u','))) {
+            int scale = 100;
+            qsizetype fractionDigits = 0;
+            while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+                millisecond += (text[at].unicode() - u'0') * scale;
+                scale /= 10;
+                ++at;
+                ++fractionDigits;
+            }
+            if (fractionDigits == 0)
+                return std::nullopt;
+        }
+        skip(text, at, u' ');
+        if (skip(text, at, u'Z') || skip(text, at, u'z')) {
+            hasZone = true;
+        } else if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
+            const bool negative = text[at] == u'-';
+            ++at;
+            const int offsetHours = digits(text, at, 2);
+            if (offsetHours < 0)
+                return std::nullopt;
+            int offsetMinutes = 0;
+            optionalPart(offsetMinutes);
+            hasZone = true;
+            offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (negative ? -1 : 1);
+        }
+        if (at != text.size())
+            return std::nullopt;
+    }
+
+    const QDate date(year, month, day);
     const QTime time(hour, minute, second, millisecond);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    if (match.captured(8).isEmpty())
+    if (!hasZone)
         return QDateTime(date, time);
-    int offsetSeconds = 0;
-    if (!match.captured(9).isEmpty()) {
-        offsetSeconds = match.captured(10).toInt() * 3600 + match.captured(11).toInt() * 60;
-        if (match.captured(9) == u"-")
-            offsetSeconds = -offsetSeconds;
-    }
     return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds);
+}
+
+std::optional<QDateTime> readDate(const JsonField &field)
+{
+    if (isAbsent(field.value))
+        return std::nullopt;
+    return parseIsoDateTime(textForm(field.value));
 }
 
 std::optional<QDateTime> readDate(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::nullopt;
-    return parseIsoDateTime(textForm(value));
+    return readDate({object.value(key), key});
 }
 
 QString toLocalIsoText(const QDateTime &time)

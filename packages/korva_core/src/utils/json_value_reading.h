@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include <QDateTime>
@@ -8,7 +9,46 @@
 #include <QString>
 
 /// @brief The tolerant reading rules shared by the record readers.
+///
+/// Each rule reads either a key of an object or a member already picked out of one (a JsonField):
+/// records with many keys pick their members in one walk (pickMembers), far cheaper than a lookup
+/// per key on large snapshots.
 namespace JsonValueReading {
+
+/// One member of an object: its value (undefined when absent) and its key, for error messages.
+struct JsonField {
+    QJsonValue value;
+    QLatin1StringView key;
+};
+
+/// The members named by `keys`, in that order, found in one walk over the object.
+template<std::size_t N>
+std::array<JsonField, N> pickMembers(const QJsonObject &object, const std::array<QLatin1StringView, N> &keys)
+{
+    std::array<JsonField, N> fields;
+    for (std::size_t i = 0; i < N; ++i)
+        fields[i] = {QJsonValue(QJsonValue::Undefined), keys[i]};
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (keys[i] == key) {
+                fields[i].value = it.value();
+                break;
+            }
+        }
+    }
+    return fields;
+}
+
+QString readText(const JsonField &field, const QString &fallback = {});
+std::optional<QString> readOptionalText(const JsonField &field);
+bool readFlag(const JsonField &field);
+std::optional<double> readStrictNumber(const JsonField &field);
+std::optional<qint64> readStrictTruncatedInteger(const JsonField &field);
+std::optional<qint64> readStrictInteger(const JsonField &field);
+double readDecimal(const JsonField &field, double fallback);
+qint64 readLenientInteger(const JsonField &field, qint64 fallback);
+std::optional<QDateTime> readDate(const JsonField &field);
 
 /// True when the value was written as a JSON integer (no fraction, no exponent).
 bool isJsonInteger(const QJsonValue &value);
