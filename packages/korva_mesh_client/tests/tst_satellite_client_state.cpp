@@ -91,6 +91,10 @@ private Q_SLOTS:
         QCOMPARE(client->kdsWarningMinutes(), 8);
         QCOMPARE(client->reconnectBaseDelay, std::chrono::milliseconds(4000));
         QVERIFY(!client->masterIp().has_value());
+        QVERIFY(client->kitchenOrders().isEmpty() && client->tables().isEmpty());
+        QCOMPARE(client->tableAccessConfig(), TableAccessConfig());
+        QCOMPARE(client->waiterPayConfig().waiterPayAllowCash(), true);
+        QCOMPARE(client->waiterPayConfig().waiterPayEnabled(), false);
     }
 
     void disposeTwiceIsHarmlessAndSilent()

@@ -18,6 +18,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "media_cache_service.h"
+#include "models/restaurant/billiard_model.h"
+#include "models/restaurant/floor_plan_model.h"
+#include "models/restaurant/kitchen_order_model.h"
+#include "models/restaurant/table_access_policy.h"
+#include "models/restaurant/waiter_pay_config.h"
 #include "models/satellite_mesh_models.h"
 
 class PreferenceStore;
@@ -93,9 +98,14 @@ public:
     const QStringList &standbyUrls() const { return m_standbyUrls; }
     const std::optional<QString> &standbyUrl() const { return m_standbyUrl; }
     int kdsWarningMinutes() const { return m_kdsWarningMinutes; }
+    const TableAccessConfig &tableAccessConfig() const { return m_tableAccessConfig; }
+    const WaiterPayConfig &waiterPayConfig() const { return m_waiterPayConfig; }
+    const QList<KitchenOrder> &kitchenOrders() const { return m_kitchenOrders; }
+    const QList<RestaurantTable> &tables() const { return m_tables; }
     const QStringList &categoryNames() const { return m_categoryNames; }
     const QHash<QString, QJsonObject> &openTabMeta() const { return m_openTabMeta; }
     const QHash<QString, qint64> &openTableVersions() const { return m_openTableVersions; }
+    const QList<BilliardSession> &billiardSessions() const { return m_billiardSessions; }
     const QSet<QString> &readyAlertTableIds() const { return m_readyAlertTableIds; }
     const QList<QJsonObject> &offlineOutbox() const { return m_offlineOutbox; }
     bool outboxFlushInProgress() const { return m_outboxFlushInProgress; }
@@ -154,7 +164,12 @@ public:
 Q_SIGNALS:
     /// One emission per visible change.
     void changed();
-    /// The master revoked this device; delivered in a later turn of the event loop.
+    // The event streams: each is delivered in a later turn of the event loop, after changed().
+    /// A new kitchen order joined kitchenOrders.
+    void newOrder(const KitchenOrder &order);
+    /// An order became ready.
+    void orderReady(const KitchenOrder &order);
+    /// The master revoked this device.
     void sessionRevoked(const QString &message);
 
 protected:
@@ -219,9 +234,14 @@ private:
     QStringList m_standbyUrls;
     std::optional<QString> m_standbyUrl;
     int m_kdsWarningMinutes = 8;
+    TableAccessConfig m_tableAccessConfig;
+    WaiterPayConfig m_waiterPayConfig;
+    QList<KitchenOrder> m_kitchenOrders;
+    QList<RestaurantTable> m_tables;
     QStringList m_categoryNames;
     QHash<QString, QJsonObject> m_openTabMeta;
     QHash<QString, qint64> m_openTableVersions;
+    QList<BilliardSession> m_billiardSessions;
     QSet<QString> m_readyAlertTableIds;
     QList<QJsonObject> m_offlineOutbox;
     bool m_outboxFlushInProgress = false;

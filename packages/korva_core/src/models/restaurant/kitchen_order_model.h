@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -136,3 +137,5 @@ public:
 private:
     Fields m;
 };
+
+Q_DECLARE_METATYPE(KitchenOrder)
