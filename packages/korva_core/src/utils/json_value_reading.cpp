@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QVariant>
 
 namespace JsonValueReading {
@@ -203,6 +204,14 @@ int digits(QStringView text, qsizetype &at, int count)
     return value;
 }
 
+/// A wall-clock time of this machine's zone. Through QTimeZone rather than Qt::LocalTime: without TZ
+/// set, glibc checks /etc/localtime on every local conversion, which dominates reading a snapshot.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+}
+
 bool skip(QStringView text, qsizetype &at, char16_t c)
 {
     if (at < text.size() && text[at] == c) {
@@ -299,7 +308,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString &input)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     if (!hasZone)
-        return QDateTime(date, time);
+        return localDateTime(date, time);
     return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds);
 }
 
