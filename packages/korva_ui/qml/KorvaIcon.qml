@@ -1,13 +1,14 @@
 import QtQuick
 import Korva.Ui
 
-// A Material Icons Round glyph, named by its ligature ("lunch_dining").
+// A Material Icons glyph, named by its ligature ("lunch_dining"); Round unless outlined.
 Text {
     property string name
+    property bool outlined: false
     property real size: 24
 
     text: name
-    font.family: KorvaFonts.icons
+    font.family: outlined ? KorvaFonts.outlinedIcons : KorvaFonts.icons
     font.pixelSize: size
     renderType: Text.QtRendering
     horizontalAlignment: Text.AlignHCenter

@@ -16,10 +16,13 @@ class KorvaFonts : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString text READ textFamily CONSTANT)
     Q_PROPERTY(QString icons READ iconFamily CONSTANT)
+    Q_PROPERTY(QString outlinedIcons READ outlinedIconFamily CONSTANT)
 
 public:
     static QString textFamily() { return QStringLiteral("Korva Inter"); }
     static QString iconFamily() { return QStringLiteral("Material Icons Round"); }
+    /// For the few glyphs drawn in the outlined style.
+    static QString outlinedIconFamily() { return QStringLiteral("Material Icons Outlined"); }
 
     /// Loads the bundled fonts and makes the text face the application's default. Idempotent.
     /// Returns false (and logs) when one of them cannot be loaded.

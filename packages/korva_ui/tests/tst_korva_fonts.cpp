@@ -16,6 +16,7 @@ private Q_SLOTS:
         const QStringList families = QFontDatabase::families();
         QVERIFY(families.contains(KorvaFonts::textFamily()));
         QVERIFY(families.contains(KorvaFonts::iconFamily()));
+        QVERIFY(families.contains(KorvaFonts::outlinedIconFamily()));
         QVERIFY(families.contains(QStringLiteral("Noto Sans Arabic")));
         QCOMPARE(QFontInfo(QFont(KorvaFonts::textFamily())).family(), KorvaFonts::textFamily());
     }
