@@ -61,6 +61,8 @@ QString KorvaSatelliteClient::storeName() const
 {
     if (!m_masterStoreName.isEmpty())
         return m_masterStoreName;
+    if (!m_visualIdentity.brandName().isEmpty())
+        return m_visualIdentity.brandName();
     if (m_lease)
         return m_lease->clientName();
     return QStringLiteral("Korva POS");

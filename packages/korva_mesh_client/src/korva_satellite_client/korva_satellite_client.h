@@ -22,6 +22,7 @@
 #include "models/restaurant/floor_plan_model.h"
 #include "models/restaurant/kitchen_order_model.h"
 #include "models/restaurant/table_access_policy.h"
+#include "models/restaurant/visual_identity_model.h"
 #include "models/restaurant/waiter_pay_config.h"
 #include "models/satellite_mesh_models.h"
 
@@ -106,6 +107,7 @@ public:
     const QHash<QString, QJsonObject> &openTabMeta() const { return m_openTabMeta; }
     const QHash<QString, qint64> &openTableVersions() const { return m_openTableVersions; }
     const QList<BilliardSession> &billiardSessions() const { return m_billiardSessions; }
+    const RestaurantVisualIdentity &visualIdentity() const { return m_visualIdentity; }
     const QSet<QString> &readyAlertTableIds() const { return m_readyAlertTableIds; }
     const QList<QJsonObject> &offlineOutbox() const { return m_offlineOutbox; }
     bool outboxFlushInProgress() const { return m_outboxFlushInProgress; }
@@ -242,6 +244,7 @@ private:
     QHash<QString, QJsonObject> m_openTabMeta;
     QHash<QString, qint64> m_openTableVersions;
     QList<BilliardSession> m_billiardSessions;
+    RestaurantVisualIdentity m_visualIdentity = RestaurantVisualIdentity::defaults();
     QSet<QString> m_readyAlertTableIds;
     QList<QJsonObject> m_offlineOutbox;
     bool m_outboxFlushInProgress = false;
