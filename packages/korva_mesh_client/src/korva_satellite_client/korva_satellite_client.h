@@ -18,6 +18,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "media_cache_service.h"
+#include "models/cart_item.h"
+#include "models/pos_category.h"
+#include "models/product.h"
 #include "models/restaurant/billiard_model.h"
 #include "models/restaurant/floor_plan_model.h"
 #include "models/restaurant/kitchen_order_model.h"
@@ -103,7 +106,10 @@ public:
     const WaiterPayConfig &waiterPayConfig() const { return m_waiterPayConfig; }
     const QList<KitchenOrder> &kitchenOrders() const { return m_kitchenOrders; }
     const QList<RestaurantTable> &tables() const { return m_tables; }
+    const QList<Product> &products() const { return m_products; }
+    const QList<PosCategory> &categories() const { return m_categories; }
     const QStringList &categoryNames() const { return m_categoryNames; }
+    const QHash<QString, QList<CartItem>> &openTabItems() const { return m_openTabItems; }
     const QHash<QString, QJsonObject> &openTabMeta() const { return m_openTabMeta; }
     const QHash<QString, qint64> &openTableVersions() const { return m_openTableVersions; }
     const QList<BilliardSession> &billiardSessions() const { return m_billiardSessions; }
@@ -240,6 +246,9 @@ private:
     WaiterPayConfig m_waiterPayConfig;
     QList<KitchenOrder> m_kitchenOrders;
     QList<RestaurantTable> m_tables;
+    QList<Product> m_products;
+    QList<PosCategory> m_categories;
+    QHash<QString, QList<CartItem>> m_openTabItems;
     QStringList m_categoryNames;
     QHash<QString, QJsonObject> m_openTabMeta;
     QHash<QString, qint64> m_openTableVersions;
