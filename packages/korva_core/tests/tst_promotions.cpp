@@ -164,7 +164,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, names);
         QStringList read;
-        for (const ComboSlot &slot : ComboMenu::fromMap(object(json)).comboSlots())
+        const ComboMenu menu = ComboMenu::fromMap(object(json));
+        for (const ComboSlot &slot : menu.comboSlots())
             read.append(slot.name());
         QCOMPARE(read, names);
     }
