@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QByteArray>
+
+/// @brief What the simulator does instead of answering normally, for the requests a test names.
+struct SimFault {
+    std::optional<int> status;          ///< replaces the status (the body stays unless replaced too)
+    std::optional<QByteArray> body;     ///< replaces the body
+    QByteArray contentType = "application/json";
+    std::chrono::milliseconds delay{0}; ///< answers late
+    bool noAnswer = false;              ///< never answers: the client's time-out decides
+    bool truncateBody = false;          ///< announces the whole body, sends half, closes
+    bool closeWithoutAnswer = false;    ///< drops the connection
+    bool wrongDigest = false;           ///< media: serves bytes that no longer match the manifest
+    int remaining = -1;                 ///< how many matching requests it still applies to; -1: all
+
+    static SimFault answer(int status, QByteArray body) { return SimFault{.status = status, .body = std::move(body)}; }
+    static SimFault html(int status)
+    {
+        return SimFault{.status = status, .body = QByteArray("<html><body><h1>Bad gateway</h1></body></html>"),
+                        .contentType = "text/html"};
+    }
+    static SimFault timeout() { return SimFault{.noAnswer = true}; }
+};
