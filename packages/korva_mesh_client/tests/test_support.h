@@ -73,7 +73,9 @@ public:
         co_return;
     }
 
+    using KorvaSatelliteClient::applySnapshot;
     using KorvaSatelliteClient::emitOnStream;
+    using KorvaSatelliteClient::handleWsMessage;
     using KorvaSatelliteClient::safeNotifyListeners;
 };
 

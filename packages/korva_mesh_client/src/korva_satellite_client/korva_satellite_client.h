@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -181,6 +182,26 @@ Q_SIGNALS:
     void sessionRevoked(const QString &message);
 
 protected:
+    // ---- snapshot application (korva_satellite_client_snapshot.cpp) -----------------------------
+    /// Copies a snapshot into the mirror key by key; a key that cannot be read stops it there, with what
+    /// came before kept. Does not notify.
+    void applySnapshot(const QJsonObject &snapshot);
+    // -- end of snapshot application
+
+    // ---- live events (korva_satellite_client_events.cpp) ------------------------------------------
+    /// Dispatches one frame of the real-time link; never throws.
+    void handleWsMessage(const QString &frame);
+    // -- end of live events
+
+    // ---- link and standby masters (korva_satellite_client_link.cpp) ---------------------------------
+    /// Adopts the standby master announced by a snapshot's "standby_secondary_host_url".
+    void applyStandbyAnnouncement(const QJsonValue &value);
+    /// "http://host:port" of a standby address, or none when unusable.
+    static std::optional<QString> normalizeFailoverUrl(const std::optional<QString> &value);
+    /// Hands a media manifest to the media cache in the background.
+    void syncMediaManifestInBackground(const QJsonArray &manifest);
+    // -- end of link
+
     void setConnectionState(SatelliteConnectionState state) { m_state = state; }
     void setError(std::optional<QString> code, std::optional<QString> message);
     /// Notifies the listeners unless disposed.
