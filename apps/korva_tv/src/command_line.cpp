@@ -15,6 +15,18 @@ std::optional<QSize> KorvaTvOptions::parseSize(const QString &text)
     return size;
 }
 
+std::optional<QPair<QString, int>> KorvaTvOptions::parseHostPort(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([A-Za-z0-9.\\-]+)(?::(\\d{1,5}))?\\s*$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int port = match.captured(2).isEmpty() ? 8089 : match.captured(2).toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return QPair<QString, int>(match.captured(1), port);
+}
+
 std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments, QString *error)
 {
     QCommandLineParser parser;
@@ -30,7 +42,10 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
                                   QStringLiteral("Take the screenshot once the element with this name is shown."),
                                   QStringLiteral("objectName"));
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"), QStringLiteral("Fill the screen."));
-    parser.addOptions({screenshot, size, delay, when, fullScreen});
+    const QCommandLineOption connectTo(QStringLiteral("connect"),
+                                       QStringLiteral("Connect to this master at start unless already paired."),
+                                       QStringLiteral("host:port"));
+    parser.addOptions({screenshot, size, delay, when, fullScreen, connectTo});
     // Qt's own options, for QApplication to read after us.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
@@ -55,6 +70,14 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     options.screenshotFile = parser.value(screenshot);
     options.screenshotWhenShown = parser.value(when);
     options.fullScreen = parser.isSet(fullScreen);
+    if (parser.isSet(connectTo)) {
+        options.connectTo = parseHostPort(parser.value(connectTo));
+        if (!options.connectTo) {
+            *error = QStringLiteral("Unreadable --connect \"%1\": give HOST:PORT, for example 127.0.0.1:8089.")
+                         .arg(parser.value(connectTo));
+            return std::nullopt;
+        }
+    }
     if (parser.isSet(size)) {
         options.windowSize = parseSize(parser.value(size));
         if (!options.windowSize) {

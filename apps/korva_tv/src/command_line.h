@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct KorvaTvOptions {
     /// Take the screenshot only once an element with this objectName exists.
     QString screenshotWhenShown;
     bool fullScreen = false;
+    /// A master to connect to at start, unless a stored pairing says otherwise ("HOST:PORT").
+    std::optional<QPair<QString, int>> connectTo;
     /// Set when --help was asked for: print it and quit.
     QString helpText;
 
@@ -24,4 +27,6 @@ struct KorvaTvOptions {
     static std::optional<KorvaTvOptions> parse(const QStringList &arguments, QString *error);
     /// "1920x1080" → 1920×1080; none for anything else.
     static std::optional<QSize> parseSize(const QString &text);
+    /// "127.0.0.1:8089" or "pos.local" (port 8089); none for anything else.
+    static std::optional<QPair<QString, int>> parseHostPort(const QString &text);
 };

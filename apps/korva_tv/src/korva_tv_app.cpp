@@ -77,7 +77,20 @@ void KorvaTvApp::attachClient()
     m_ownsClient = true;
     connect(m_client, &KorvaSatelliteClient::changed, this, &KorvaTvApp::updateHomeScreen);
     // Started, not awaited: the pairing screen shows while the client restores and connects.
-    m_client->init();
+    startClient();
+}
+
+QCoro::Task<> KorvaTvApp::startClient()
+{
+    QPointer<KorvaTvApp> self(this);
+    QPointer<KorvaSatelliteClient> client = m_client;
+    co_await client->init();
+    if (!self || m_disposed || !client || client->isDisposed() || !m_services.provisionedMaster)
+        co_return;
+    // A screen paired before keeps its master; a new one goes to the master it was set up for.
+    const bool paired = client->lease().has_value() && client->masterIp().has_value();
+    if (!paired && client->state() != SatelliteConnectionState::connected)
+        co_await client->connectToMaster(m_services.provisionedMaster->first, m_services.provisionedMaster->second);
 }
 
 void KorvaTvApp::updateHomeScreen()

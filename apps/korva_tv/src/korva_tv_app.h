@@ -37,6 +37,8 @@ public:
         std::shared_ptr<PreferenceStore> preferences;
         std::function<KorvaSatelliteClient *(QObject *parent)> createClient;
         std::function<KorvaDesktopUpdater *(QObject *parent)> createUpdater;
+        /// A master to connect to once start-up is over, unless a stored pairing took the client elsewhere.
+        std::optional<QPair<QString, int>> provisionedMaster;
     };
     /// The platform's preference store, a client over the platform's services, the real updater.
     static Services platformServices(std::shared_ptr<PreferenceStore> preferences);
@@ -69,6 +71,7 @@ Q_SIGNALS:
 private:
     void loadPersistedLocale();
     void attachClient();
+    QCoro::Task<> startClient();
     void updateHomeScreen();
     void applyLocale();
 

@@ -55,7 +55,9 @@ int main(int argc, char *argv[])
     // A widgets application: the platform's alert sound is only reachable through it.
     QApplication application(argc, argv);
     KorvaFonts::registerBundledFonts();
-    KorvaTvApp korva(std::chrono::seconds(10), KorvaTvApp::platformServices(registerPlatformServices()));
+    KorvaTvApp::Services services = KorvaTvApp::platformServices(registerPlatformServices());
+    services.provisionedMaster = options->connectTo;
+    KorvaTvApp korva(std::chrono::seconds(10), std::move(services));
     korva.start();
 
     QQmlApplicationEngine engine;

@@ -23,6 +23,29 @@ private Q_SLOTS:
         QCOMPARE(KorvaTvOptions::parseSize(text).value_or(QSize()), expected);
     }
 
+    void hostPort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("address and port") << QStringLiteral("127.0.0.1:9001") << QStringLiteral("127.0.0.1") << 9001;
+        QTest::newRow("host without port") << QStringLiteral(" pos.local ") << QStringLiteral("pos.local") << 8089;
+        QTest::newRow("port out of range") << QStringLiteral("127.0.0.1:70000") << QString() << 0;
+        QTest::newRow("url") << QStringLiteral("http://127.0.0.1:8089") << QString() << 0;
+    }
+    void hostPort()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        const auto parsed = KorvaTvOptions::parseHostPort(text);
+        QCOMPARE(parsed.has_value(), !host.isEmpty());
+        if (parsed) {
+            QCOMPARE(parsed->first, host);
+            QCOMPARE(parsed->second, port);
+        }
+    }
+
     void screenshotOptions()
     {
         QString error;

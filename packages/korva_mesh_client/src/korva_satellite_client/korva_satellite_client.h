@@ -91,6 +91,8 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     int discoveryPort() const { return m_discoveryPort; }
     int reconnectAttempts() const { return m_reconnectAttempts; }
+    /// The delay of the pending reconnection, none when none is pending.
+    std::optional<std::chrono::milliseconds> pendingReconnectDelay() const;
     bool reconnectSuppressed() const { return m_reconnectSuppressed; }
     bool isDemoMode() const { return m_isDemoMode; }
     bool isScanningSubnet() const { return m_isScanningSubnet; }
@@ -133,6 +135,14 @@ public:
     /// The store's name: the master's, else the brand's, else the lease's client name, else "Korva POS".
     QString storeName() const;
 
+    // ---- board views (korva_satellite_client_views.cpp) ---------------------------------------
+    /// Pick-up tickets still being prepared, oldest first; one entry per ticket split across stations.
+    QList<KitchenOrder> counterPreparingOrders() const;
+    /// Pick-up tickets whose every part is ready, newest first.
+    QList<KitchenOrder> counterReadyOrders() const;
+    /// The ticket an order belongs to: its type and number ("takeaway::12"), else its id.
+    static QString pickUpGroupKey(const KitchenOrder &order);
+
     // ---- preference keys ---------------------------------------------------------------------
     QString prefsPrefix() const;
     QString kDeviceId() const { return prefsPrefix() + QStringLiteral("device_id"); }
@@ -158,16 +168,36 @@ public:
     virtual QCoro::Task<bool> connectToMaster(QString ip, int port, std::optional<QString> pairingCode = {});
     /// Starts listening for masters' announcements.
     virtual QCoro::Task<> startDiscovery();
+    virtual QCoro::Task<> stopDiscovery();
+    /// Forgets the master and the lease; no automatic reconnection afterwards.
+    QCoro::Task<> disconnect();
+    /// Moves to a standby master the master announced; true when working with one now.
+    QCoro::Task<bool> tryFailoverToStandby();
+    /// Asks the master for a fresh snapshot (HTTP, else over the link); never fails.
+    QCoro::Task<> refreshSnapshot();
+    /// "http://ip:port" of the master, none without an address.
+    std::optional<QString> masterBaseUrl() const;
+    /// The headers of every request to the master after authentication.
+    QList<QPair<QByteArray, QByteArray>> authHeaders(bool includeJsonContentType = true) const;
 
     /// Reads the queued changes kept in the preference store (at most the first 200).
     QCoro::Task<> loadOfflineOutbox();
     QCoro::Task<> persistOfflineOutbox();
+    /// Replays the queued changes in order once connected; the number replayed.
+    QCoro::Task<int> flushOfflineOutbox();
 
     /// An object from a response body; empty for blank text, invalid JSON or anything but an object.
     static QJsonObject tryDecodeMap(const QString &text);
 
     /// Every period and the clock can be replaced, so tests never wait on real time.
     std::chrono::milliseconds reconnectBaseDelay{std::chrono::seconds(4)};
+    std::chrono::milliseconds authTimeout{std::chrono::seconds(8)};
+    std::chrono::milliseconds webSocketOpenTimeout{std::chrono::seconds(8)};
+    std::chrono::milliseconds snapshotTimeout{std::chrono::seconds(8)};
+    std::chrono::milliseconds failoverProbeTimeout{std::chrono::seconds(4)};
+    std::chrono::milliseconds heartbeatInterval{std::chrono::seconds(30)};
+    /// More than this without a PONG closes the link.
+    std::chrono::milliseconds heartbeatTimeout{std::chrono::seconds(75)};
     static constexpr int outboxCapacity = 200;
 
 Q_SIGNALS:
@@ -185,12 +215,82 @@ protected:
     // ---- snapshot application (korva_satellite_client_snapshot.cpp) -----------------------------
     /// Copies a snapshot into the mirror key by key; a key that cannot be read stops it there, with what
     /// came before kept. Does not notify.
+    /// @throws ParseError for a non-number under a numeric setting or a record its reader rejects; the
+    /// caller logs it. A bad "visual_identity" is logged here instead and does not stop the snapshot.
     void applySnapshot(const QJsonObject &snapshot);
+
+    // Sections of the snapshot (korva_satellite_client_snapshot_sections.cpp); live events may reuse them.
+    // Readers take the object elements of an array in order, skip the other elements and throw
+    // ParseError for a record they cannot read; a replaced list is stored only once it is whole.
+    // Open tabs, tab lines and modifier groups are read by the live-event helpers (upsertOpenTab, ...).
+    static QList<KitchenOrder> readKitchenOrders(const QJsonArray &array);
+    static QList<RestaurantTable> readTables(const QJsonArray &array);
+    static QList<Product> readProducts(const QJsonArray &array);
+    static QList<BilliardSession> readBilliardSessions(const QJsonArray &array);
+    /// Floors with a boolean "is_active" turned into 1/0 first, sorted by orderIndex (ties keep array order).
+    static QList<Floor> readFloors(const QJsonArray &array);
+    /// Replaces kitchenOrders; drops from readyAlertTableIds every table without a ready order in the list.
+    void applyKitchenOrdersSection(const QJsonArray &array);
+    /// Names from texts and category objects; categories replaced only when the array held objects.
+    void applyCategoriesSection(const QJsonArray &array);
+    /// With no usable "categories": names from the products' categories when there are none yet.
+    void deriveCategoryNamesFromProducts();
+    /// Clears the three open-tab maps, then upserts every object element.
+    void applyOpenOrderTabsSection(const QJsonArray &array);
+
+private:
+    void applySettingsGroups(const QJsonObject &snapshot);
+    /// combo_menus and pricing_rules: read for their errors, kept nowhere.
+    static void readPromotionSections(const QJsonObject &snapshot);
+
+protected:
     // -- end of snapshot application
 
     // ---- live events (korva_satellite_client_events.cpp) ------------------------------------------
     /// Dispatches one frame of the real-time link; never throws.
     void handleWsMessage(const QString &frame);
+    /// Runs the handler of one event; true when listeners are to be notified after it.
+    bool dispatchWsEvent(const QString &event, const QJsonValue &payload);
+
+    // Kitchen orders. Readers of an order throw ParseError before anything changes.
+    void applyKitchenOrderNew(const QJsonObject &payload);
+    /// A whole order, or one station's part of it, moved to a new status; also deletions and line bumps.
+    void applyKitchenOrderBumped(const QJsonObject &payload);
+    void applyKitchenItemToggled(const QJsonObject &payload);
+    void applyKitchenOrderRecalled(const QJsonObject &payload);
+    void applyOrderCallingUpdate(const QJsonValue &payload);
+    /// Marks the table as alerted and announces the order as ready, even when it already was.
+    void applyWaiterTableReadyAlert(const QJsonObject &payload);
+    /// Puts the order in place of the one with its id (or appends it) and announces it when it became ready.
+    void replaceOrderAndNotifyReady(const KitchenOrder &order, bool forceEmitReady = false);
+    /// The order's status implied by its lines (cancelled lines aside); `fallback` while none has started.
+    static KitchenStatus deriveOrderStatusFromItems(const QList<KitchenOrderItem> &items, KitchenStatus fallback);
+    void emitOrderReady(const KitchenOrder &order);
+
+    // Catalogue, stock, floor, tabs and billiards (korva_satellite_client_events_mirror.cpp).
+    void applyTableUpdated(const QJsonValue &payload);
+    /// Stores one open tab's lines, its object without lines and its version; reused by the snapshot.
+    void upsertOpenTab(const QJsonObject &tab);
+    void deleteOpenTab(const QJsonObject &payload);
+    void applyModifiersUpdated(const QJsonValue &payload);
+    void applyStockUpdated(const QJsonObject &payload);
+    void applyProduct86Updated(const QJsonObject &payload);
+    void applyBilliardUpdated(const QJsonValue &payload);
+    /// The lines of an open tab, with a stand-in product for articles the catalogue lacks; a line that
+    /// cannot be read is logged and skipped.
+    QList<CartItem> parseCartItemsList(const QJsonArray &array) const;
+    /// Modifier groups with their modifiers; booleans of is_required and is_default read as 1 or 0.
+    static QList<ModifierGroup> parseModifierGroups(const QJsonArray &array);
+    /// A copy in which each named key holding a JSON boolean holds 1 or 0 instead.
+    static QJsonObject normalizeBoolInts(const QJsonObject &object, std::initializer_list<QLatin1StringView> keys);
+    /// Sets the version of each named tab whose value is an integer above 0; others stay.
+    void mergeOpenTableVersions(const QJsonObject &versions);
+
+    // Link and lease pieces handled by their own files.
+    void applyLeaseRefreshed(const QJsonObject &payload);
+    void applySessionRevoked(const QJsonObject &payload);
+    /// Answers a PING with a PONG on the link; a sending error is ignored.
+    void answerPing();
     // -- end of live events
 
     // ---- link and standby masters (korva_satellite_client_link.cpp) ---------------------------------
@@ -200,7 +300,34 @@ protected:
     static std::optional<QString> normalizeFailoverUrl(const std::optional<QString> &value);
     /// Hands a media manifest to the media cache in the background.
     void syncMediaManifestInBackground(const QJsonArray &manifest);
+    /// Opens the link to the master; true once open.
+    QCoro::Task<bool> openWebSocket(QString ip, int port);
+    void startHeartbeat();
+    void heartbeatTick();
+    /// The link ended or failed: back to disconnected and a reconnection, unless suppressed or refused.
+    void handleWsClosed();
+    /// Closes the link without a state change or notification.
+    void closeWebSocketOnly();
+    void scheduleReconnect();
+    QCoro::Task<> reconnectNow(QString ip);
+    /// Sends one JSON message on the link; false when there is none or sending failed.
+    bool sendOnLink(const OrderedJsonObject &message);
+    struct MasterAnswer {
+        int status = 0; ///< 0: no HTTP answer (time-out, refused, disposed)
+        QJsonObject body;
+        QString error;
+    };
+    /// GET with the authentication headers.
+    QCoro::Task<MasterAnswer> getFromMaster(QString url, std::chrono::milliseconds timeout);
     // -- end of link
+
+    // ---- authentication and lease (korva_satellite_client_auth.cpp) -------------------------------
+    QCoro::Task<> handleAuthRejection(QJsonObject body, int status);
+    void clearPersistedLease();
+    void clearPersistedMasterAndLease();
+    /// Sets the state, the error and notifies, in one step.
+    void fail(SatelliteConnectionState state, const QString &code, const QString &message);
+    // -- end of authentication
 
     void setConnectionState(SatelliteConnectionState state) { m_state = state; }
     void setError(std::optional<QString> code, std::optional<QString> message);

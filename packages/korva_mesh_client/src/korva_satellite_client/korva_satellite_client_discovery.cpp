@@ -7,3 +7,8 @@ QCoro::Task<> KorvaSatelliteClient::startDiscovery()
     // pairing screen waits for the user.
     co_return;
 }
+
+QCoro::Task<> KorvaSatelliteClient::stopDiscovery()
+{
+    co_return;
+}

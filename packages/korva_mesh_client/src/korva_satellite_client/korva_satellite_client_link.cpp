@@ -1,7 +1,17 @@
 // The real-time link to the master, reconnection and standby masters.
 #include "korva_satellite_client.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
+#include <QWebSocket>
+
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorowebsocket.h>
+
+#include "satellite_client_log.h"
+#include "utils/json_value_reading.h"
 
 std::optional<QString> KorvaSatelliteClient::normalizeFailoverUrl(const std::optional<QString> &value)
 {
@@ -36,4 +46,369 @@ void KorvaSatelliteClient::syncMediaManifestInBackground(const QJsonArray &manif
 {
     // Downloading media comes with the media cache; until then the manifest only travels this far.
     Q_UNUSED(manifest);
+}
+
+// ---- the link ------------------------------------------------------------------------------------
+
+std::optional<QString> KorvaSatelliteClient::masterBaseUrl() const
+{
+    const QString ip = m_masterIp.value_or(QString()).trimmed();
+    if (ip.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("http://") + ip + QLatin1Char(':') + QString::number(m_masterPort);
+}
+
+QCoro::Task<bool> KorvaSatelliteClient::openWebSocket(QString ip, int port)
+{
+    QPointer<KorvaSatelliteClient> self(this);
+    QUrl url;
+    url.setScheme(QStringLiteral("ws"));
+    url.setHost(ip);
+    url.setPort(port);
+    url.setPath(QStringLiteral("/ws"));
+    // Values encoded as an HTML form: a space becomes "+".
+    const auto formValue = [](const QString &value) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
+    };
+    QString query = QStringLiteral("token=") + formValue(m_leaseToken.value_or(QString())) +
+                    QStringLiteral("&app_type=") + formValue(appTypeCode()) + QStringLiteral("&device_id=") +
+                    formValue(m_deviceId) + QStringLiteral("&device_name=") + formValue(m_deviceName);
+    if (m_stationFilter && !m_stationFilter->isEmpty())
+        query += QStringLiteral("&station_filter=") + formValue(*m_stationFilter);
+    url.setQuery(query, QUrl::StrictMode);
+
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QPointer<QWebSocket> guard(socket);
+    const bool opened = co_await qCoro(socket).open(url, webSocketOpenTimeout);
+    if (!self || m_isDisposed) {
+        if (guard) {
+            guard->abort();
+            guard->deleteLater();
+        }
+        co_return false;
+    }
+    if (!opened || !guard || guard->state() != QAbstractSocket::ConnectedState) {
+        // Never log the address: its query carries the lease token.
+        logSatelliteClient(QStringLiteral("WebSocket connect failed: ") +
+                           (guard ? guard->errorString() : QStringLiteral("closed")));
+        if (guard) {
+            guard->abort();
+            guard->deleteLater();
+        }
+        co_return false;
+    }
+
+    m_webSocket = socket;
+    m_lastPongAt = now();
+    startHeartbeat();
+    m_linkSubscription = connect(socket, &QWebSocket::textMessageReceived, this, &KorvaSatelliteClient::handleWsMessage);
+    // The end of the link, or its first error, closes it for good.
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket == m_webSocket)
+            handleWsClosed();
+    });
+    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, socket] {
+        if (socket != m_webSocket)
+            return;
+        logSatelliteClient(QStringLiteral("WebSocket error: ") + socket->errorString());
+        handleWsClosed();
+    });
+    co_return true;
+}
+
+bool KorvaSatelliteClient::sendOnLink(const OrderedJsonObject &message)
+{
+    if (!m_webSocket || m_webSocket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    const QString text = QString::fromUtf8(message.toJson());
+    return m_webSocket->sendTextMessage(text) == text.toUtf8().size();
+}
+
+void KorvaSatelliteClient::startHeartbeat()
+{
+    if (!m_heartbeatTimer) {
+        m_heartbeatTimer = new QTimer(this);
+        connect(m_heartbeatTimer, &QTimer::timeout, this, &KorvaSatelliteClient::heartbeatTick);
+    }
+    m_heartbeatTimer->stop();
+    m_lastPongAt = now();
+    m_heartbeatTimer->start(heartbeatInterval);
+}
+
+void KorvaSatelliteClient::heartbeatTick()
+{
+    if (m_isDisposed || !m_webSocket || m_state != SatelliteConnectionState::connected)
+        return;
+    if (!m_lastPongAt || m_lastPongAt->msecsTo(now()) <= heartbeatTimeout.count()) {
+        OrderedJsonObject ping;
+        ping.insert(QStringLiteral("event"), QStringLiteral("PING"))
+            .insert(QStringLiteral("device_id"), m_deviceId)
+            .insert(QStringLiteral("app_type"), appTypeCode())
+            .insert(QStringLiteral("timestamp"), JsonValueReading::toLocalIsoText(now()));
+        if (!sendOnLink(ping))
+            handleWsClosed();
+        return;
+    }
+    logSatelliteClient(QStringLiteral("Heartbeat timeout — scheduling reconnect"));
+    closeWebSocketOnly();
+    m_state = SatelliteConnectionState::disconnected;
+    safeNotifyListeners();
+    scheduleReconnect();
+}
+
+void KorvaSatelliteClient::handleWsClosed()
+{
+    if (m_isDisposed)
+        return;
+    if (m_heartbeatTimer)
+        m_heartbeatTimer->stop();
+    QObject::disconnect(m_linkSubscription);
+    if (m_webSocket) {
+        QObject::disconnect(m_webSocket, nullptr, this, nullptr);
+        m_webSocket->deleteLater();
+        m_webSocket = nullptr;
+    }
+    if (m_reconnectSuppressed)
+        return;
+    if (m_state == SatelliteConnectionState::revoked || m_state == SatelliteConnectionState::pairingRequired)
+        return;
+    m_state = SatelliteConnectionState::disconnected;
+    safeNotifyListeners();
+    scheduleReconnect();
+}
+
+void KorvaSatelliteClient::closeWebSocketOnly()
+{
+    if (m_heartbeatTimer)
+        m_heartbeatTimer->stop();
+    // The subscription goes first, so that closing reports nothing.
+    QObject::disconnect(m_linkSubscription);
+    if (QWebSocket *socket = m_webSocket) {
+        m_webSocket = nullptr;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->close();
+        socket->deleteLater();
+    }
+}
+
+std::optional<std::chrono::milliseconds> KorvaSatelliteClient::pendingReconnectDelay() const
+{
+    if (!m_reconnectTimer || !m_reconnectTimer->isActive())
+        return std::nullopt;
+    return std::chrono::milliseconds(m_reconnectTimer->interval());
+}
+
+void KorvaSatelliteClient::scheduleReconnect()
+{
+    if (m_isDisposed || m_reconnectSuppressed || m_state == SatelliteConnectionState::revoked ||
+        m_state == SatelliteConnectionState::pairingRequired)
+        return;
+    const QString ip = m_masterIp.value_or(QString()).trimmed();
+    if (ip.isEmpty())
+        return;
+    if (!m_reconnectTimer) {
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setSingleShot(true);
+    }
+    m_reconnectTimer->stop();
+    QObject::disconnect(m_reconnectTimer, &QTimer::timeout, this, nullptr);
+    ++m_reconnectAttempts;
+    m_reconnectTimer->setInterval(reconnectBaseDelay * std::clamp(m_reconnectAttempts, 1, 3));
+    connect(m_reconnectTimer, &QTimer::timeout, this, [this, ip] {
+        reconnectNow(ip); // started, not awaited: it checks for disposal itself
+    });
+    m_reconnectTimer->start();
+}
+
+QCoro::Task<> KorvaSatelliteClient::reconnectNow(QString ip)
+{
+    QPointer<KorvaSatelliteClient> self(this);
+    const auto stopped = [&] {
+        return !self || m_isDisposed || m_reconnectSuppressed || m_state == SatelliteConnectionState::connected;
+    };
+    if (stopped())
+        co_return;
+    if (co_await connectToMaster(ip, m_masterPort))
+        co_return;
+    if (stopped())
+        co_return;
+    if (m_reconnectAttempts > 1 && !m_standbyUrls.isEmpty()) {
+        if (co_await tryFailoverToStandby())
+            co_return;
+        if (stopped())
+            co_return;
+    }
+    if (m_state == SatelliteConnectionState::disconnected)
+        scheduleReconnect();
+}
+
+// ---- requests to the master after authentication -------------------------------------------------
+
+QCoro::Task<KorvaSatelliteClient::MasterAnswer> KorvaSatelliteClient::getFromMaster(QString url,
+                                                                                     std::chrono::milliseconds timeout)
+{
+    QPointer<KorvaSatelliteClient> self(this);
+    if (!m_httpClient)
+        co_return MasterAnswer{};
+    QNetworkRequest request{QUrl(url)};
+    for (const auto &[name, value] : authHeaders())
+        request.setRawHeader(name, value);
+    request.setTransferTimeout(int(timeout.count()));
+    QPointer<QNetworkReply> reply = m_httpClient->get(request);
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!self || m_isDisposed || !reply)
+        co_return MasterAnswer{};
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    co_return MasterAnswer{status, tryDecodeMap(QString::fromUtf8(reply->readAll())),
+                           status == 0 ? reply->errorString() : QString()};
+}
+
+QCoro::Task<bool> KorvaSatelliteClient::tryFailoverToStandby()
+{
+    if (m_isDisposed || m_standbyUrls.isEmpty() || m_failoverInProgress)
+        co_return false;
+    QPointer<KorvaSatelliteClient> self(this);
+    m_failoverInProgress = true;
+    const std::optional<QString> previousIp = m_masterIp;
+    const int previousPort = m_masterPort;
+    const QString currentBase = masterBaseUrl().value_or(QString()).toLower();
+    const auto errorCodeOf = [](const QJsonObject &body) {
+        return JsonValueReading::readText(body, QLatin1StringView("error_code")).toUpper();
+    };
+
+    const QStringList candidates = m_standbyUrls;
+    for (const QString &candidate : candidates) {
+        if (!self || m_isDisposed) {
+            if (self)
+                m_failoverInProgress = false;
+            co_return false;
+        }
+        if (candidate.toLower() == currentBase)
+            continue;
+        const QUrl url(candidate);
+        const QString host = url.host().trimmed();
+        if (!url.isValid() || host.isEmpty())
+            continue;
+        const int port = url.port(8089);
+
+        bool reachable = false;
+        bool confirmed = false;
+        std::optional<QJsonObject> snapshot;
+        const MasterAnswer first = co_await getFromMaster(candidate + QStringLiteral("/api/snapshot"), failoverProbeTimeout);
+        if (!self || m_isDisposed) {
+            if (self)
+                m_failoverInProgress = false;
+            co_return false;
+        }
+        if (first.status == 200) {
+            reachable = confirmed = true;
+            const QJsonValue kept = first.body.value(QLatin1StringView("snapshot"));
+            if (kept.isObject())
+                snapshot = kept.toObject();
+        } else if (first.status == 401 && (errorCodeOf(first.body) == u"INVALID_LEASE" ||
+                                           errorCodeOf(first.body) == u"MISSING_TOKEN")) {
+            reachable = true;
+        }
+        if (first.status != 200) {
+            const MasterAnswer second =
+                co_await getFromMaster(candidate + QStringLiteral("/api/tv/board"), failoverProbeTimeout);
+            if (!self || m_isDisposed) {
+                if (self)
+                    m_failoverInProgress = false;
+                co_return false;
+            }
+            const QString code = errorCodeOf(second.body);
+            if (second.status == 200)
+                reachable = confirmed = true;
+            else if (second.status == 401 &&
+                     (code == u"TV_TOKEN_REQUIRED" || code == u"INVALID_LEASE" || code == u"MISSING_TOKEN"))
+                reachable = true;
+        }
+        if (!reachable)
+            continue;
+
+        if (snapshot) {
+            try {
+                applySnapshot(*snapshot);
+            } catch (const std::exception &error) {
+                // The standby's snapshot is unreadable: stop here, as on any failure inside the loop.
+                logSatelliteClient(QStringLiteral("Failover snapshot failed: ") + QString::fromUtf8(error.what()));
+                m_failoverInProgress = false;
+                co_return false;
+            }
+        }
+        m_masterIp = host;
+        m_masterPort = port;
+        co_await persistConnectionState();
+        if (!self || m_isDisposed) {
+            if (self)
+                m_failoverInProgress = false;
+            co_return false;
+        }
+        const bool connected = co_await connectToMaster(host, port);
+        if (!self || m_isDisposed) {
+            if (self)
+                m_failoverInProgress = false;
+            co_return false;
+        }
+        if (connected) {
+            m_failoverInProgress = false;
+            co_return true;
+        }
+        const QString error = m_errorCode.value_or(QString());
+        if (confirmed && error != u"NETWORK_ERROR" && error != u"TIMEOUT") {
+            // The standby answers but wants something of the user (a pairing code): stay with it.
+            m_masterIp = host;
+            m_masterPort = port;
+            co_await persistConnectionState();
+            if (!self)
+                co_return false;
+            safeNotifyListeners();
+            m_failoverInProgress = false;
+            co_return true;
+        }
+        m_masterIp = previousIp;
+        m_masterPort = previousPort;
+    }
+    m_failoverInProgress = false;
+    co_return false;
+}
+
+QCoro::Task<> KorvaSatelliteClient::refreshSnapshot()
+{
+    if (m_isDisposed)
+        co_return;
+    if (m_isDemoMode) {
+        safeNotifyListeners();
+        co_return;
+    }
+    QPointer<KorvaSatelliteClient> self(this);
+    const std::optional<QString> base = masterBaseUrl();
+    if (base) {
+        const MasterAnswer answer = co_await getFromMaster(*base + QStringLiteral("/api/snapshot"), snapshotTimeout);
+        if (!self || m_isDisposed)
+            co_return;
+        if (answer.status == 200) {
+            const QJsonValue wrapped = answer.body.value(QLatin1StringView("snapshot"));
+            try {
+                applySnapshot(wrapped.isObject() ? wrapped.toObject() : answer.body);
+                safeNotifyListeners();
+                co_return;
+            } catch (const std::exception &error) {
+                logSatelliteClient(QStringLiteral("HTTP snapshot refresh failed: ") + QString::fromUtf8(error.what()));
+            }
+        } else if (answer.status == 401 || answer.status == 403) {
+            co_await handleAuthRejection(answer.body, answer.status);
+            co_return;
+        } else if (answer.status == 0) {
+            logSatelliteClient(QStringLiteral("HTTP snapshot refresh failed: ") + answer.error);
+        }
+    }
+    // Over the link instead: the master answers with a SNAPSHOT_SYNC event.
+    OrderedJsonObject request;
+    request.insert(QStringLiteral("event"), QStringLiteral("SNAPSHOT_SYNC"))
+        .insert(QStringLiteral("device_id"), m_deviceId)
+        .insert(QStringLiteral("timestamp"), JsonValueReading::toLocalIsoText(now()));
+    sendOnLink(request);
 }

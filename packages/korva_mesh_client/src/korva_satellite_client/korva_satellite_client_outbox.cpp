@@ -67,3 +67,9 @@ QCoro::Task<> KorvaSatelliteClient::persistOfflineOutbox()
         logSatelliteClient(QStringLiteral("Failed persisting offline outbox: ") + error.message());
     }
 }
+
+QCoro::Task<int> KorvaSatelliteClient::flushOfflineOutbox()
+{
+    // Replaying the queue is not wired in yet: the entries stay queued for a later connection.
+    co_return 0;
+}

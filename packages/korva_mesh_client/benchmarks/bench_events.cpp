@@ -1,0 +1,120 @@
+// Dispatching one kitchen bump while a busy service holds 500 orders.
+#include "../../korva_core/benchmarks/benchmark_support.h"
+#include "korva_satellite_client.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+namespace {
+
+/// The client with its dispatcher within reach.
+class BenchClient : public KorvaSatelliteClient {
+public:
+    using KorvaSatelliteClient::handleWsMessage;
+    using KorvaSatelliteClient::KorvaSatelliteClient;
+};
+
+QJsonArray kitchenOrders(int count)
+{
+    const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"), QStringLiteral("dineIn")};
+    const QStringList stations{QStringLiteral("grill"), QStringLiteral("bar"), QStringLiteral("cold")};
+    QJsonArray array;
+    for (int i = 0; i < count; ++i) {
+        QJsonArray items;
+        for (int line = 0; line < 3; ++line) {
+            items.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("it-%1-%2").arg(i).arg(line)},
+                {QStringLiteral("kitchen_order_id"), QStringLiteral("ko-%1").arg(i)},
+                {QStringLiteral("product_id"), 100 + line},
+                {QStringLiteral("product_ref"), QStringLiteral("BURG-%1").arg(line)},
+                {QStringLiteral("product_label"), QStringLiteral("Double Smash Burger")},
+                {QStringLiteral("quantity"), 1 + line % 2},
+                {QStringLiteral("course"), QStringLiteral("main")},
+                {QStringLiteral("status"), line == 0 ? QStringLiteral("ready") : QStringLiteral("preparing")},
+                {QStringLiteral("modifiers_json"), QStringLiteral("[\"sans oignon\",\"sauce maison\"]")},
+                {QStringLiteral("notes"), QStringLiteral("bien cuit")},
+                {QStringLiteral("station"), stations[line]},
+                {QStringLiteral("prepared_at"), QStringLiteral("2026-12-21T12:0%1:30").arg(line)},
+            });
+        }
+        array.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("ko-%1").arg(i)},
+            {QStringLiteral("order_number"), QStringLiteral("A%1").arg(i % 1000)},
+            {QStringLiteral("order_type"), types[i % 3]},
+            {QStringLiteral("table_id"), i % 3 == 2 ? QJsonValue(QStringLiteral("t-%1").arg(i % 40)) : QJsonValue()},
+            {QStringLiteral("server_name"), QStringLiteral("Yasmine")},
+            {QStringLiteral("created_at"), QStringLiteral("2026-12-21T11:58:12.512")},
+            {QStringLiteral("status"), QStringLiteral("preparing")},
+            {QStringLiteral("items"), items},
+            {QStringLiteral("guest_count"), 2},
+            {QStringLiteral("is_paid"), true},
+            {QStringLiteral("daily_call_number"), i + 1},
+            {QStringLiteral("show_on_tv"), i % 7 == 0},
+        });
+    }
+    return array;
+}
+
+QString frame(const QString &event, const QJsonObject &payload)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}})
+            .toJson(QJsonDocument::Compact));
+}
+
+/// The median of one frame out of two, alternated so that every frame changes the order.
+qint64 medianOfAlternating(BenchClient &client, const QString &first, const QString &second)
+{
+    bool flip = false;
+    return medianNanoseconds(4001, [&] {
+        client.handleWsMessage(flip ? second : first);
+        flip = !flip;
+    });
+}
+
+bool reportMicroseconds(const char *what, qint64 nanoseconds, double targetMicroseconds)
+{
+    const double micro = double(nanoseconds) / 1e3;
+    std::printf("%-60s median %8.2f us  (target <= %.0f us)  %s\n", what, micro, targetMicroseconds,
+                micro <= targetMicroseconds ? "ok" : "MISSED");
+    return micro <= targetMicroseconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    BenchClient client(KorvaSatelliteClient::Services{std::make_shared<MemoryPreferenceStore>(),
+                                                      std::make_shared<MemorySecretStore>(),
+                                                      [] { return QDateTime::currentDateTime(); }});
+    constexpr int held = 500;
+    client.handleWsMessage(frame(QStringLiteral("ORDER_CALLING_UPDATE"),
+                                 QJsonObject{{QStringLiteral("kitchen_orders"), kitchenOrders(held)}}));
+
+    // The last order, so that the lookup walks the whole list; its bar line goes back and forth and
+    // the order never becomes ready, so nothing is queued on the streams.
+    const auto bump = [](const QString &status, const QString &station) {
+        return frame(QStringLiteral("KITCHEN_ORDER_BUMPED"),
+                     QJsonObject{{QStringLiteral("order_id"), QStringLiteral("ko-%1").arg(held - 1)},
+                                 {QStringLiteral("status"), status},
+                                 {QStringLiteral("station"), station}});
+    };
+    const qint64 station = medianOfAlternating(client, bump(QStringLiteral("ready"), QStringLiteral("bar")),
+                                               bump(QStringLiteral("preparing"), QStringLiteral("bar")));
+    const qint64 whole = medianOfAlternating(client, bump(QStringLiteral("served"), QStringLiteral("all")),
+                                             bump(QStringLiteral("preparing"), QStringLiteral("all")));
+
+    const KitchenOrder &last = client.kitchenOrders().last();
+    std::printf("(%lld orders held, last order %s is %s)\n", static_cast<long long>(client.kitchenOrders().size()),
+                qPrintable(last.id()), qPrintable(kitchenStatusName(last.status())));
+    const bool stationOk = reportMicroseconds("KITCHEN_ORDER_BUMPED, bar station, 500 orders held", station, 50);
+    const bool wholeOk = reportMicroseconds("KITCHEN_ORDER_BUMPED, whole order, 500 orders held", whole, 50);
+    return stationOk && wholeOk ? 0 : 1;
+}
