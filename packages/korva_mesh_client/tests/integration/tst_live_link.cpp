@@ -1,0 +1,213 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "master_simulator.h"
+#include "simulated_kitchen.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+MasterSimConfig loopbackMaster()
+{
+    MasterSimConfig config;
+    config.port = 0;
+    config.pingInterval = 0ms;
+    return config;
+}
+
+/// Real time for the leases, short delays for everything the test would otherwise wait on.
+struct LiveFixture {
+    ClientFixture stores;
+    QDateTime clockOffset; // when set, the client's clock reads this instead of the real time
+    std::unique_ptr<KorvaSatelliteClient> client;
+
+    LiveFixture()
+    {
+        client = std::make_unique<KorvaSatelliteClient>(KorvaSatelliteClient::Services{
+            stores.preferences, stores.secrets,
+            [this] { return clockOffset.isValid() ? clockOffset : QDateTime::currentDateTime(); }});
+        client->authTimeout = 400ms;
+        client->webSocketOpenTimeout = 1000ms;
+        client->snapshotTimeout = 400ms;
+        client->failoverProbeTimeout = 400ms;
+        client->reconnectBaseDelay = 40ms;
+        client->heartbeatInterval = 30ms;
+        QCoro::waitFor(client->init());
+    }
+    bool connectTo(const MasterSimulator &master)
+    {
+        return QCoro::waitFor(client->connectToMaster(QStringLiteral("127.0.0.1"), master.port()));
+    }
+};
+
+QJsonObject takeawayOrder(const QString &id, const QString &status)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("order_number"), QStringLiteral("A42")},
+            {QStringLiteral("order_type"), QStringLiteral("takeaway")},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), id + QStringLiteral("-1")},
+                                                             {QStringLiteral("station"), QStringLiteral("grill")},
+                                                             {QStringLiteral("status"), status}}}}};
+}
+
+} // namespace
+
+class TestLiveLink : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void anOrderBecomingReadyIsAnnouncedAfterTheChange()
+    {
+        MasterSimulator master(loopbackMaster());
+        QVERIFY(master.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(master));
+        master.kitchen()->createOrder(takeawayOrder(QStringLiteral("ko-live"), QStringLiteral("preparing")));
+        QTRY_VERIFY(live.client->counterPreparingOrders().size() >= 1);
+
+        QStringList order;
+        connect(live.client.get(), &KorvaSatelliteClient::changed, this, [&] { order.append(QStringLiteral("changed")); });
+        connect(live.client.get(), &KorvaSatelliteClient::orderReady, this,
+                [&](const KitchenOrder &ready) { order.append(ready.id()); });
+        bool found = false;
+        master.kitchen()->bump(QJsonObject{{QStringLiteral("order_id"), QStringLiteral("ko-live")},
+                                           {QStringLiteral("status"), QStringLiteral("ready")}},
+                               &found);
+        QVERIFY(found);
+        QTRY_VERIFY(order.contains(QStringLiteral("ko-live")));
+        QCOMPARE(order.first(), QStringLiteral("changed"));
+        QCOMPARE(live.client->counterReadyOrders().first().id(), QStringLiteral("ko-live"));
+    }
+
+    void heartbeatTimeoutClosesTheLink()
+    {
+        MasterSimulator master(loopbackMaster());
+        QVERIFY(master.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(master));
+        // PINGs go out and PONGs come back while the master answers.
+        QTRY_VERIFY(!master.linkMessages().isEmpty());
+        master.setAnswersPings(false);
+        const QDateTime base = QDateTime::currentDateTime();
+        live.clockOffset = base.addSecs(60); // within the limit: still a PING
+        const qsizetype before = master.linkMessages().size();
+        QTRY_VERIFY(master.linkMessages().size() > before);
+        QCOMPARE(live.client->state(), SatelliteConnectionState::connected);
+        LogCapture log;
+        live.clockOffset = base.addSecs(200);
+        QTRY_COMPARE(live.client->state(), SatelliteConnectionState::disconnected);
+        QVERIFY(log.all().contains(QStringLiteral("Heartbeat timeout")));
+        live.clockOffset = QDateTime();
+        // The master is still there: the reconnection brings the link back.
+        master.setAnswersPings(true);
+        QTRY_COMPARE(live.client->state(), SatelliteConnectionState::connected);
+    }
+
+    void revocationAndLeaseRefreshArriveLive()
+    {
+        MasterSimulator master(loopbackMaster());
+        QVERIFY(master.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(master));
+        const QString firstToken = *live.client->leaseToken();
+        QTest::qWait(5); // leases carry millisecond stamps: make the refreshed one differ
+        master.refreshLease(live.client->deviceId());
+        QTRY_VERIFY(live.client->leaseToken() != firstToken);
+        QTRY_COMPARE(live.stores.secrets->secrets().value(QStringLiteral("korva_mesh_tv_lease_token")),
+                     *live.client->leaseToken());
+
+        QSignalSpy revoked(live.client.get(), &KorvaSatelliteClient::sessionRevoked);
+        master.revoke(live.client->deviceId(), QStringLiteral("Écran retiré par le gérant"));
+        QTRY_COMPARE(live.client->state(), SatelliteConnectionState::revoked);
+        QCOMPARE(live.client->errorCodeText(), QStringLiteral("DEVICE_REVOKED"));
+        QCOMPARE(live.client->errorMessageText(), QStringLiteral("Écran retiré par le gérant"));
+        QVERIFY(!live.client->lease().has_value());
+        QTRY_COMPARE(revoked.size(), 1);
+        QTRY_VERIFY(!live.stores.secrets->secrets().contains(QStringLiteral("korva_mesh_tv_lease_token")));
+        QTest::qWait(150);
+        QVERIFY(!live.client->pendingReconnectDelay().has_value());
+    }
+
+    void failoverToAConfirmedStandby()
+    {
+        MasterSimulator standby(loopbackMaster());
+        QVERIFY(standby.start());
+        MasterSimConfig primaryConfig = loopbackMaster();
+        primaryConfig.standbyUrl = standby.baseUrl();
+        MasterSimulator primary(primaryConfig);
+        QVERIFY(primary.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(primary));
+        QCOMPARE(live.client->standbyUrls(), QStringList{standby.baseUrl()});
+
+        primary.stop();
+        QTRY_COMPARE(live.client->masterPort(), int(standby.port()));
+        QTRY_COMPARE(live.client->state(), SatelliteConnectionState::connected);
+        QVERIFY(!standby.requestsTo(QStringLiteral("/api/snapshot")).isEmpty());
+        QCOMPARE(live.stores.preferences->integer(QStringLiteral("korva_mesh_tv_master_port")), qint64(standby.port()));
+    }
+
+    void unconfirmedStandbyThatFailsIsLeft()
+    {
+        MasterSimulator standby(loopbackMaster());
+        QVERIFY(standby.start());
+        // The standby answers the board probe with TV_TOKEN_REQUIRED only, and refuses the connection.
+        standby.setFault(QStringLiteral("/api/snapshot"), SimFault::answer(503, "{}"));
+        standby.setFault(QStringLiteral("/api/tv/board"), SimFault::answer(401, "{\"error_code\":\"TV_TOKEN_REQUIRED\"}"));
+        standby.setFault(QStringLiteral("/api/mesh/auth"), SimFault::timeout());
+        MasterSimConfig primaryConfig = loopbackMaster();
+        primaryConfig.standbyUrl = standby.baseUrl();
+        MasterSimulator primary(primaryConfig);
+        QVERIFY(primary.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(primary));
+        const int primaryPort = primary.port();
+
+        primary.stop();
+        QTRY_VERIFY(!standby.requestsTo(QStringLiteral("/api/mesh/auth")).isEmpty());
+        // The standby did not take: the address goes back to the primary and the retries go on.
+        QTRY_VERIFY(live.client->reconnectAttempts() >= 3);
+        QTRY_COMPARE(live.client->masterPort(), primaryPort);
+        QVERIFY(live.client->state() != SatelliteConnectionState::connected);
+    }
+
+    void snapshotRefreshOverHttpAndItsErrors()
+    {
+        MasterSimulator master(loopbackMaster());
+        QVERIFY(master.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(master));
+
+        master.setSnapshotOverrides({{QStringLiteral("store_name"), QStringLiteral("  Le Nouveau Comptoir ")}});
+        QSignalSpy notified(live.client.get(), &KorvaSatelliteClient::changed);
+        QCoro::waitFor(live.client->refreshSnapshot());
+        QCOMPARE(live.client->storeName(), QStringLiteral("Le Nouveau Comptoir"));
+        QCOMPARE(notified.size(), 1);
+
+        // A failing key stops the snapshot there: what came before is applied, what follows is not.
+        master.setSnapshotOverrides({{QStringLiteral("store_name"), QStringLiteral("Plus tard")},
+                                     {QStringLiteral("kds_warning_minutes"), QStringLiteral("douze")},
+                                     {QStringLiteral("kitchen_orders"), QJsonArray()}});
+        const qsizetype ordersBefore = live.client->kitchenOrders().size();
+        LogCapture log;
+        QCoro::waitFor(live.client->refreshSnapshot());
+        QCOMPARE(live.client->storeName(), QStringLiteral("Plus tard"));
+        QCOMPARE(live.client->kitchenOrders().size(), ordersBefore);
+        QVERIFY(log.all().contains(QStringLiteral("HTTP snapshot refresh failed: ")));
+
+        // A refused lease goes through the authentication rules.
+        master.setFault(QStringLiteral("/api/snapshot"), SimFault::answer(401, "{\"error_code\":\"DEVICE_REVOKED\"}"));
+        QCoro::waitFor(live.client->refreshSnapshot());
+        QCOMPARE(live.client->state(), SatelliteConnectionState::revoked);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveLink)
+#include "tst_live_link.moc"
