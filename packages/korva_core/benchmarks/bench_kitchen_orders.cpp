@@ -59,14 +59,15 @@ int main()
     const QJsonArray orders = document.object().value(QLatin1StringView("kitchen_orders")).toArray();
 
     qsizetype sink = 0;
-    const qint64 parse = medianNanoseconds(15, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); });
-    const qint64 read = medianNanoseconds(15, [&] {
-        QList<KitchenOrder> list;
-        list.reserve(orders.size());
-        for (const QJsonValue &order : orders)
-            list.append(KitchenOrder::fromMap(order.toObject()));
-        sink += list.size();
-    });
+    const auto [parse, read] = interleavedMedianNanoseconds(
+        21, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); },
+        [&] {
+            QList<KitchenOrder> list;
+            list.reserve(orders.size());
+            for (const QJsonValue &order : orders)
+                list.append(KitchenOrder::fromMap(order.toObject()));
+            sink += list.size();
+        });
     std::printf("(%lld bytes, %lld orders, checksum %lld)\n", static_cast<long long>(bytes.size()),
                 static_cast<long long>(orders.size()), static_cast<long long>(sink));
     return reportRatio("KitchenOrder::fromMap x2000 vs QJsonDocument::fromJson", double(read), double(parse), 1.5) ? 0 : 1;

@@ -23,6 +23,29 @@ inline qint64 medianNanoseconds(int runs, const std::function<void()> &work)
     return times[size_t(runs / 2)];
 }
 
+/// Medians of two pieces of work measured in alternation, so that the machine's drift touches both alike.
+inline std::pair<qint64, qint64> interleavedMedianNanoseconds(int runs, const std::function<void()> &first,
+                                                              const std::function<void()> &second)
+{
+    first();
+    second();
+    std::vector<qint64> firstTimes, secondTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        first();
+        firstTimes.push_back(timer.nsecsElapsed());
+        timer.restart();
+        second();
+        secondTimes.push_back(timer.nsecsElapsed());
+    }
+    const auto median = [runs](std::vector<qint64> &times) {
+        std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+        return times[size_t(runs / 2)];
+    };
+    return {median(firstTimes), median(secondTimes)};
+}
+
 /// Prints one result line and returns whether the target holds.
 inline bool reportRatio(const char *what, double measured, double reference, double target)
 {

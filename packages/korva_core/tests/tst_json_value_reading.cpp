@@ -11,6 +11,26 @@ class TestJsonValueReading : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A zone with daylight saving time, so that dates on both sides of a change are read right.
+    void initTestCase() { qputenv("TZ", "Europe/Paris"); }
+
+    void localDatesAcrossDaylightSaving_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("utc");
+        QTest::newRow("winter") << QStringLiteral("2026-03-29T01:30:00") << QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC);
+        QTest::newRow("summer, same day") << QStringLiteral("2026-03-29T03:30:00") << QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC);
+        QTest::newRow("back to winter") << QStringLiteral("2026-10-25T04:00:00") << QDateTime(QDate(2026, 10, 25), QTime(3, 0), Qt::UTC);
+        QTest::newRow("summer again") << QStringLiteral("2026-07-14T12:00:00") << QDateTime(QDate(2026, 7, 14), QTime(10, 0), Qt::UTC);
+        QTest::newRow("winter again") << QStringLiteral("2026-12-21T12:00:00") << QDateTime(QDate(2026, 12, 21), QTime(11, 0), Qt::UTC);
+    }
+    void localDatesAcrossDaylightSaving()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, utc);
+        QCOMPARE(parseIsoDateTime(text)->toMSecsSinceEpoch(), utc.toMSecsSinceEpoch());
+    }
+
     void textForm_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -204,12 +204,38 @@ int digits(QStringView text, qsizetype &at, int count)
     return value;
 }
 
-/// A wall-clock time of this machine's zone. Through QTimeZone rather than Qt::LocalTime: without TZ
-/// set, glibc checks /etc/localtime on every local conversion, which dominates reading a snapshot.
+/// A wall-clock time of this machine's zone, as a fixed offset from UTC.
+///
+/// Local conversions are slow (glibc checks /etc/localtime on each, QTimeZone walks its rules), and a
+/// snapshot carries thousands of dates: the offset is looked up once per stretch between two zone
+/// transitions and reused while the times fall inside it.
 QDateTime localDateTime(QDate date, QTime time)
 {
+    struct Stretch {
+        qint64 fromUtcMs = 0;
+        qint64 toUtcMs = -1;
+        int offsetSeconds = 0;
+    };
     static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+    static thread_local Stretch stretch;
+    if (!zone.isValid())
+        return QDateTime(date, time);
+
+    const qint64 wallMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 utcMs = wallMs - qint64(stretch.offsetSeconds) * 1000;
+    if (utcMs >= stretch.fromUtcMs && utcMs < stretch.toUtcMs)
+        return QDateTime(date, time, Qt::OffsetFromUTC, stretch.offsetSeconds);
+
+    const QDateTime exact(date, time, zone);
+    const qint64 exactMs = exact.toMSecsSinceEpoch();
+    const QTimeZone::OffsetData previous = zone.previousTransition(exact.addMSecs(1));
+    const QTimeZone::OffsetData next = zone.nextTransition(exact);
+    stretch.offsetSeconds = exact.offsetFromUtc();
+    stretch.fromUtcMs = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    stretch.toUtcMs = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    if (exactMs < stretch.fromUtcMs || exactMs >= stretch.toUtcMs)
+        stretch = Stretch{}; // transitions unknown: no reuse
+    return QDateTime(date, time, Qt::OffsetFromUTC, exact.offsetFromUtc());
 }
 
 bool skip(QStringView text, qsizetype &at, char16_t c)
