@@ -76,6 +76,7 @@ public:
     using KorvaSatelliteClient::applySnapshot;
     using KorvaSatelliteClient::emitOnStream;
     using KorvaSatelliteClient::handleWsMessage;
+    using KorvaSatelliteClient::normalizeFailoverUrl;
     using KorvaSatelliteClient::safeNotifyListeners;
 };
 

@@ -58,6 +58,24 @@ private Q_SLOTS:
         QCOMPARE(KorvaSatelliteClient::tryDecodeMap(text).size(), keys);
     }
 
+    void normalizeFailoverUrl_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare address") << QStringLiteral(" 127.0.0.2 ") << QStringLiteral("http://127.0.0.2:8089");
+        QTest::newRow("path dropped") << QStringLiteral("https://pos.local:9443/api?x=1") << QStringLiteral("https://pos.local:9443");
+        QTest::newRow("port zero") << QStringLiteral("127.0.0.2:0") << QString();
+        QTest::newRow("port too large") << QStringLiteral("127.0.0.2:70000") << QString();
+        QTest::newRow("empty") << QStringLiteral("   ") << QString();
+        QTest::newRow("unparsable") << QStringLiteral("http://[bad") << QString();
+    }
+    void normalizeFailoverUrl()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(RecordingClient::normalizeFailoverUrl(value).value_or(QString()), expected);
+    }
+
     void storeName_data()
     {
         QTest::addColumn<QString>("token");
