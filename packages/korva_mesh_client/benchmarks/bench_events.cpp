@@ -1,5 +1,5 @@
 // Dispatching one kitchen bump while a busy service holds 500 orders.
-#include "../../korva_core/benchmarks/benchmark_support.h"
+#include "benchmark_support.h"
 #include "korva_satellite_client.h"
 #include "memory_preference_store.h"
 #include "busy_service.h"

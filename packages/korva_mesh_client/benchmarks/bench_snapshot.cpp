@@ -1,5 +1,6 @@
 // Applying a busy restaurant's snapshot against parsing its bytes.
 #include "benchmark_support.h"
+#include "busy_service.h"
 #include "korva_satellite_client.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
@@ -19,47 +20,6 @@ public:
     using KorvaSatelliteClient::KorvaSatelliteClient;
 };
 
-QJsonArray kitchenOrders(int count) {
-    const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"), QStringLiteral("dineIn")};
-    const QStringList stations{QStringLiteral("grill"), QStringLiteral("bar"), QStringLiteral("cold")};
-    QJsonArray array;
-    for (int i = 0; i < count; ++i) {
-        QJsonArray items;
-        for (int line = 0; line < 3; ++line) {
-            items.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("it-%1-%2").arg(i).arg(line)},
-                {QStringLiteral("kitchen_order_id"), QStringLiteral("ko-%1").arg(i)},
-                {QStringLiteral("product_id"), 100 + line},
-                {QStringLiteral("product_ref"), QStringLiteral("BURG-%1").arg(line)},
-                {QStringLiteral("product_label"), QStringLiteral("Double Smash Burger")},
-                {QStringLiteral("quantity"), 1 + line % 2},
-                {QStringLiteral("course"), QStringLiteral("main")},
-                {QStringLiteral("status"), line == 0 ? QStringLiteral("ready") : QStringLiteral("preparing")},
-                {QStringLiteral("modifiers_json"), QStringLiteral("[\"sans oignon\",\"sauce maison\"]")},
-                {QStringLiteral("notes"), QStringLiteral("bien cuit")},
-                {QStringLiteral("station"), stations[line]},
-                {QStringLiteral("prepared_at"), QStringLiteral("2026-12-21T12:0%1:30").arg(line)},
-            });
-        }
-        array.append(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("ko-%1").arg(i)},
-            {QStringLiteral("order_number"), QStringLiteral("A%1").arg(i % 1000)},
-            {QStringLiteral("order_type"), types[i % 3]},
-            {QStringLiteral("table_id"),
-             i % 3 == 2 ? QJsonValue(QStringLiteral("t-%1").arg(i % 40)) : QJsonValue()},
-            {QStringLiteral("server_name"), QStringLiteral("Yasmine")},
-            {QStringLiteral("created_at"), QStringLiteral("2026-12-21T11:58:12.512")},
-            {QStringLiteral("status"), i % 4 == 0 ? QStringLiteral("ready") : QStringLiteral("preparing")},
-            {QStringLiteral("items"), items},
-            {QStringLiteral("tent_number"), i % 3 == 1 ? QJsonValue(QString::number(i % 50)) : QJsonValue()},
-            {QStringLiteral("guest_count"), 2},
-            {QStringLiteral("is_paid"), true},
-            {QStringLiteral("daily_call_number"), i + 1},
-            {QStringLiteral("show_on_tv"), i % 7 == 0},
-        });
-    }
-    return array;
-}
 
 QJsonArray products(int count) {
     const QStringList categories{QStringLiteral("Burgers"), QStringLiteral("Boissons"),

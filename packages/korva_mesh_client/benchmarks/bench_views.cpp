@@ -1,5 +1,5 @@
 // The board's ready list over the kitchen of a busy service.
-#include "../../korva_core/benchmarks/benchmark_support.h"
+#include "benchmark_support.h"
 #include "busy_service.h"
 #include "korva_satellite_client.h"
 #include "memory_preference_store.h"

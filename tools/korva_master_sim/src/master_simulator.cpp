@@ -291,22 +291,28 @@ HttpResponse MasterSimulator::route(const HttpRequest &request, bool *wrongDiges
     return refusal(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such endpoint: ") + path);
 }
 
+QJsonObject MasterSimulator::presence() const
+{
+    return {
+        {QStringLiteral("service"), QStringLiteral("korva_pos_mesh")},
+        {QStringLiteral("ip"), m_config.address.toString()},
+        {QStringLiteral("port"), port()},
+        {QStringLiteral("store_name"), storeName()},
+        {QStringLiteral("master_hwid"), m_config.masterHwid},
+        {QStringLiteral("tenant_slug"), m_config.tenantSlug},
+        {QStringLiteral("pairing_code_required"), m_config.pairingCode.has_value()},
+        {QStringLiteral("currency_symbol"), currencySymbol()},
+        {QStringLiteral("version"), m_config.version},
+    };
+}
+
 HttpResponse MasterSimulator::health() const
 {
-    return HttpResponse::json(200, toJson({
-                                       {QStringLiteral("app"), QStringLiteral("Korva POS")},
-                                       {QStringLiteral("service"), QStringLiteral("korva_pos_mesh")},
-                                       {QStringLiteral("protocol"), 2},
-                                       {QStringLiteral("status"), QStringLiteral("online")},
-                                       {QStringLiteral("ip"), m_config.address.toString()},
-                                       {QStringLiteral("port"), port()},
-                                       {QStringLiteral("store_name"), storeName()},
-                                       {QStringLiteral("master_hwid"), m_config.masterHwid},
-                                       {QStringLiteral("tenant_slug"), m_config.tenantSlug},
-                                       {QStringLiteral("pairing_code_required"), m_config.pairingCode.has_value()},
-                                       {QStringLiteral("currency_symbol"), currencySymbol()},
-                                       {QStringLiteral("version"), m_config.version},
-                                   }));
+    QJsonObject document = presence();
+    document.insert(QStringLiteral("app"), QStringLiteral("Korva POS"));
+    document.insert(QStringLiteral("protocol"), 2);
+    document.insert(QStringLiteral("status"), QStringLiteral("online"));
+    return HttpResponse::json(200, toJson(document));
 }
 
 HttpResponse MasterSimulator::authenticate(const HttpRequest &request)
@@ -647,17 +653,7 @@ void MasterSimulator::announce()
 {
     if (!m_announcer)
         return;
-    const QByteArray datagram = toJson({
-        {QStringLiteral("service"), QStringLiteral("korva_pos_mesh")},
-        {QStringLiteral("ip"), m_config.address.toString()},
-        {QStringLiteral("port"), port()},
-        {QStringLiteral("store_name"), storeName()},
-        {QStringLiteral("master_hwid"), m_config.masterHwid},
-        {QStringLiteral("tenant_slug"), m_config.tenantSlug},
-        {QStringLiteral("pairing_code_required"), m_config.pairingCode.has_value()},
-        {QStringLiteral("currency_symbol"), currencySymbol()},
-        {QStringLiteral("version"), m_config.version},
-    });
+    const QByteArray datagram = toJson(presence());
     // Loopback only, unless the LAN was asked for.
     const QHostAddress target = m_config.allowLan ? QHostAddress(QHostAddress::Broadcast)
                                                   : QHostAddress(QHostAddress::LocalHost);

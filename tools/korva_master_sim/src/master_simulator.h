@@ -118,6 +118,8 @@ private:
     void record(const HttpRequest &request, bool webSocket);
 
     HttpResponse route(const HttpRequest &request, bool *wrongDigest);
+    /// What the master says of itself, in its health document and its announcements.
+    QJsonObject presence() const;
     HttpResponse health() const;
     HttpResponse authenticate(const HttpRequest &request);
     HttpResponse snapshotAnswer(const HttpRequest &request);

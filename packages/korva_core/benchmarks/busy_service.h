@@ -6,10 +6,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-namespace {
-
 /// `count` orders of three lines each; every fourth order is ready.
-QJsonArray kitchenOrders(int count)
+inline QJsonArray kitchenOrders(int count)
 {
     const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"), QStringLiteral("dineIn")};
     const QStringList stations{QStringLiteral("grill"), QStringLiteral("bar"), QStringLiteral("cold")};
@@ -50,11 +48,10 @@ QJsonArray kitchenOrders(int count)
     return array;
 }
 
-QString frame(const QString &event, const QJsonObject &payload)
+inline QString frame(const QString &event, const QJsonObject &payload)
 {
     return QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}})
             .toJson(QJsonDocument::Compact));
 }
 
-} // namespace
