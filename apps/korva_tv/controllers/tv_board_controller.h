@@ -1,0 +1,144 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "korva_satellite_client.h"
+#include "korva_sound_cue.h"
+
+class PreferenceStore;
+class QTimer;
+
+/// What the call board shows; the member index is the order of the settings dialog's choices.
+enum class TvDisplayMode {
+    automatic = 0, ///< the departure board while there are orders, the slideshow when the restaurant is quiet
+    board = 1,     ///< always the departure board
+    diaporama = 2, ///< always the slideshow
+};
+
+/// The stored code: "auto", "board" or "diaporama".
+QString tvDisplayModeCode(TvDisplayMode mode);
+/// Trims and lower-cases; "board" and "diaporama" name their modes, anything else gives automatic.
+TvDisplayMode tvDisplayModeFromCode(const QString &code);
+
+/// @brief The model behind the call board: the order columns, the spotlight, the clock and the two settings.
+///
+/// Listens to the client (it never disposes it), derives every list from the client's data on each read,
+/// chimes when an order becomes ready and keeps the display mode and the chime in the preference store.
+/// Every change ends in one changed() emission; nothing is emitted once disposed.
+class TvBoardController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The call board screen creates its controller")
+
+    Q_PROPERTY(KorvaSatelliteClient *client READ client CONSTANT)
+    Q_PROPERTY(int displayMode READ displayModeIndex WRITE setDisplayModeIndex NOTIFY changed)
+    Q_PROPERTY(QString displayModeCode READ displayModeCode NOTIFY changed)
+    Q_PROPERTY(bool audioChimeEnabled READ audioChimeEnabled WRITE setAudioChimeEnabled NOTIFY changed)
+    Q_PROPERTY(QDateTime now READ now NOTIFY changed)
+    Q_PROPERTY(int spotlightSequence READ spotlightSequence NOTIFY changed)
+    Q_PROPERTY(bool isLiveSpotlightActive READ isLiveSpotlightActive NOTIFY changed)
+    Q_PROPERTY(QString spotlightOrderId READ spotlightOrderId NOTIFY changed)
+    Q_PROPERTY(bool shouldShowDiaporama READ shouldShowDiaporama NOTIFY changed)
+    Q_PROPERTY(bool disposed READ isDisposed NOTIFY changed)
+
+public:
+    static QString displayModeKey() { return QStringLiteral("korva_tv_display_mode"); }
+    static QString audioChimeKey() { return QStringLiteral("korva_tv_audio_chime_enabled"); }
+
+    /// Subscribes to the client, starts the clock and reads the two stored settings.
+    TvBoardController(KorvaSatelliteClient *client, std::shared_ptr<PreferenceStore> preferences,
+                      std::chrono::milliseconds spotlightDuration = std::chrono::seconds(10),
+                      QObject *parent = nullptr);
+    ~TvBoardController() override;
+
+    KorvaSatelliteClient *client() const { return m_client; }
+
+    // ---- derived from the client on every read ------------------------------------------------
+    /// The client's ready tickets, in its order.
+    QList<KitchenOrder> readyOrders() const;
+    /// The client's tickets in preparation, in its order.
+    QList<KitchenOrder> preparingOrders() const;
+    /// The ready list's copy of the pinned order, else the first ready order; with nothing ready, the
+    /// pinned order while the spotlight is live.
+    std::optional<KitchenOrder> spotlightOrder() const;
+    /// The ready orders but the spotlight one; empty without a spotlight order.
+    QList<KitchenOrder> secondaryReadyOrders() const;
+    /// The identity's own slides that are active, in their order.
+    QList<KioskPromoBanner> activePromoSlides() const;
+    /// activePromoSlides, else the identity's active banners (which fall back to the built-in slides).
+    QList<KioskPromoBanner> effectiveDiaporamaSlides() const;
+    /// diaporama: always; board: never; automatic: nothing to prepare, nothing ready and own slides to show.
+    bool shouldShowDiaporama() const;
+
+    // ---- stored values ------------------------------------------------------------------------
+    TvDisplayMode displayMode() const { return m_displayMode; }
+    int displayModeIndex() const { return static_cast<int>(m_displayMode); }
+    QString displayModeCode() const { return tvDisplayModeCode(m_displayMode); }
+    bool audioChimeEnabled() const { return m_audioChimeEnabled; }
+    const QDateTime &now() const { return m_now; }
+    int spotlightSequence() const { return m_spotlightSequence; }
+    /// True from an order-ready event until spotlightDuration has elapsed, while there is a spotlight order.
+    bool isLiveSpotlightActive() const;
+    QString spotlightOrderId() const;
+    /// The last announced order, still held for the spotlight.
+    const std::optional<KitchenOrder> &pinnedSpotlightOrder() const { return m_pinned; }
+    bool isDisposed() const { return m_disposed; }
+
+    // ---- operations ---------------------------------------------------------------------------
+    /// Ignored when disposed or unchanged; otherwise notifies, then stores the code (a failed write is ignored).
+    void setDisplayMode(TvDisplayMode mode);
+    /// The index form for the screen; an index naming no mode is ignored.
+    void setDisplayModeIndex(int index);
+    /// Ignored when disposed or unchanged; otherwise notifies, then stores the flag (a failed write is ignored).
+    void setAudioChimeEnabled(bool enabled);
+    /// Plays the chime once, enabled or not; never fails.
+    Q_INVOKABLE void testAudioChime();
+    /// (Re)starts the clock's tick with clockInterval.
+    void startClock();
+    /// Idempotent: drops the subscriptions and the timers; the client stays alive.
+    Q_INVOKABLE void dispose();
+
+    /// Injectable so that tests never wait on real time; read each time they are needed.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::chrono::milliseconds spotlightDuration;
+    /// Applied by startClock().
+    std::chrono::milliseconds clockInterval{std::chrono::seconds(1)};
+    std::shared_ptr<KorvaSoundCue> soundCue = KorvaSoundCue::platform();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void loadPreferences();
+    void onClientChanged();
+    void onOrderReady(const KitchenOrder &order);
+    void onClockTick();
+    void onSpotlightElapsed();
+    void playChime();
+    std::optional<KitchenOrder> spotlightAmong(const QList<KitchenOrder> &ready) const;
+    void safeNotifyListeners();
+
+    QPointer<KorvaSatelliteClient> m_client;
+    std::shared_ptr<PreferenceStore> m_preferences;
+    bool m_disposed = false;
+    bool m_audioChimeEnabled = true;
+    TvDisplayMode m_displayMode = TvDisplayMode::automatic;
+    QDateTime m_now;
+    std::optional<KitchenOrder> m_pinned;
+    bool m_liveSpotlight = false;
+    int m_spotlightSequence = 0;
+    QPointer<QTimer> m_clockTimer;
+    QPointer<QTimer> m_spotlightTimer;
+    QMetaObject::Connection m_changedSubscription;
+    QMetaObject::Connection m_readySubscription;
+};

@@ -1,0 +1,455 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "../../../packages/korva_mesh_client/tests/test_support.h"
+#include "tv_board_controller.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Counts the chimes instead of playing them.
+class CountingCue final : public KorvaSoundCue {
+public:
+    int plays = 0;
+    void play() override { ++plays; }
+};
+
+QJsonObject order(const QString &id, const QString &number, const QString &status,
+                  const QString &type = QStringLiteral("takeaway"))
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("order_number"), number},
+            {QStringLiteral("order_type"), type},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("created_at"), QStringLiteral("2026-12-21T12:00:00")}};
+}
+
+QStringList ids(const QList<KitchenOrder> &orders)
+{
+    QStringList result;
+    for (const KitchenOrder &entry : orders)
+        result.append(entry.id());
+    return result;
+}
+
+QString idOf(const std::optional<KitchenOrder> &entry)
+{
+    return entry ? entry->id() : QStringLiteral("<none>");
+}
+
+QJsonObject slide(const QString &id, bool active)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("title"), id}, {QStringLiteral("is_active"), active}};
+}
+
+void drainEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestTvBoardController : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ClientFixture> m_fixture;
+    std::unique_ptr<RecordingClient> m_client;
+    std::shared_ptr<CountingCue> m_cue;
+
+    void send(const QString &event, const QJsonObject &payload)
+    {
+        const QJsonObject envelope{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}};
+        m_client->handleWsMessage(QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+        drainEvents();
+    }
+    void setOrders(const QJsonArray &orders)
+    {
+        send(QStringLiteral("ORDER_CALLING_UPDATE"), {{QStringLiteral("kitchen_orders"), orders}});
+    }
+    void bumpReady(const QString &id)
+    {
+        send(QStringLiteral("KITCHEN_ORDER_BUMPED"),
+             {{QStringLiteral("order_id"), id}, {QStringLiteral("status"), QStringLiteral("ready")}});
+    }
+    std::unique_ptr<TvBoardController> makeController(std::chrono::milliseconds spotlight = 10s)
+    {
+        auto controller = std::make_unique<TvBoardController>(m_client.get(), m_fixture->preferences, spotlight);
+        controller->soundCue = m_cue;
+        return controller;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_fixture = std::make_unique<ClientFixture>();
+        m_client = m_fixture->makeClient();
+        m_cue = std::make_shared<CountingCue>();
+    }
+    void cleanup()
+    {
+        m_client.reset();
+        m_fixture.reset();
+    }
+
+    // ---- display mode codes and stored settings ---------------------------------------------
+
+    void displayModeFromCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("auto") << QStringLiteral("auto") << int(TvDisplayMode::automatic);
+        QTest::newRow("board") << QStringLiteral("board") << int(TvDisplayMode::board);
+        QTest::newRow("board upper case with blanks") << QStringLiteral("  BOARD \n") << int(TvDisplayMode::board);
+        QTest::newRow("diaporama mixed case") << QStringLiteral("Diaporama") << int(TvDisplayMode::diaporama);
+        QTest::newRow("empty") << QString() << int(TvDisplayMode::automatic);
+        QTest::newRow("unknown") << QStringLiteral("slideshow") << int(TvDisplayMode::automatic);
+    }
+    void displayModeFromCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, mode);
+        QCOMPARE(int(tvDisplayModeFromCode(code)), mode);
+    }
+
+    void displayModeCodesRoundTrip()
+    {
+        for (TvDisplayMode mode : {TvDisplayMode::automatic, TvDisplayMode::board, TvDisplayMode::diaporama})
+            QCOMPARE(tvDisplayModeFromCode(tvDisplayModeCode(mode)), mode);
+        QCOMPARE(tvDisplayModeCode(TvDisplayMode::automatic), QStringLiteral("auto"));
+    }
+
+    void storedSettingsAtStart_data()
+    {
+        QTest::addColumn<QVariant>("storedMode");
+        QTest::addColumn<QVariant>("storedChime");
+        QTest::addColumn<bool>("failReads");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("chime");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << false << int(TvDisplayMode::automatic) << true;
+        QTest::newRow("board with blanks, chime off")
+            << QVariant(QStringLiteral(" BOARD ")) << QVariant(false) << false << int(TvDisplayMode::board) << false;
+        QTest::newRow("unknown code") << QVariant(QStringLiteral("cinema")) << QVariant(true) << false
+                                      << int(TvDisplayMode::automatic) << true;
+        QTest::newRow("diaporama") << QVariant(QStringLiteral("diaporama")) << QVariant() << false
+                                   << int(TvDisplayMode::diaporama) << true;
+        QTest::newRow("unreadable store keeps the defaults")
+            << QVariant(QStringLiteral("board")) << QVariant(false) << true << int(TvDisplayMode::automatic) << true;
+    }
+    void storedSettingsAtStart()
+    {
+        QFETCH(QVariant, storedMode);
+        QFETCH(QVariant, storedChime);
+        QFETCH(bool, failReads);
+        QFETCH(int, mode);
+        QFETCH(bool, chime);
+        if (storedMode.isValid())
+            m_fixture->preferences->setRaw(TvBoardController::displayModeKey(), storedMode);
+        if (storedChime.isValid())
+            m_fixture->preferences->setRaw(TvBoardController::audioChimeKey(), storedChime);
+        m_fixture->preferences->failReads = failReads;
+        auto controller = makeController();
+        QCOMPARE(controller->displayModeIndex(), mode);
+        QCOMPARE(controller->audioChimeEnabled(), chime);
+    }
+
+    void settingsRoundTrip()
+    {
+        {
+            auto controller = makeController();
+            QSignalSpy changed(controller.get(), &TvBoardController::changed);
+            controller->setDisplayMode(TvDisplayMode::diaporama);
+            controller->setAudioChimeEnabled(false);
+            QCOMPARE(changed.count(), 2);
+            QCOMPARE(m_fixture->preferences->string(TvBoardController::displayModeKey()), QStringLiteral("diaporama"));
+            QCOMPARE(m_fixture->preferences->boolean(TvBoardController::audioChimeKey()), std::optional<bool>(false));
+        }
+        auto reopened = makeController();
+        QCOMPARE(reopened->displayMode(), TvDisplayMode::diaporama);
+        QVERIFY(!reopened->audioChimeEnabled());
+    }
+
+    void unchangedSettingNeitherNotifiesNorWrites()
+    {
+        auto controller = makeController();
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        controller->setDisplayMode(TvDisplayMode::automatic);
+        controller->setAudioChimeEnabled(true);
+        controller->setDisplayModeIndex(7);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(m_fixture->preferences->values().isEmpty());
+    }
+
+    void failedWriteKeepsTheValueInMemory()
+    {
+        m_fixture->preferences->failWrites = true;
+        auto controller = makeController();
+        controller->setDisplayModeIndex(int(TvDisplayMode::board));
+        controller->setAudioChimeEnabled(false);
+        QCOMPARE(controller->displayMode(), TvDisplayMode::board);
+        QVERIFY(!controller->audioChimeEnabled());
+    }
+
+    // ---- lists and spotlight -------------------------------------------------------------------
+
+    void listsFollowTheClient()
+    {
+        auto controller = makeController();
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        QVERIFY(!controller->spotlightOrder());
+        QVERIFY(controller->secondaryReadyOrders().isEmpty());
+        setOrders({order(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("r"), QStringLiteral("2"), QStringLiteral("ready"))});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(ids(controller->preparingOrders()), QStringList{QStringLiteral("p")});
+        QCOMPARE(ids(controller->readyOrders()), QStringList{QStringLiteral("r")});
+        // Something ready is always in the spotlight, live or not.
+        QCOMPARE(idOf(controller->spotlightOrder()), QStringLiteral("r"));
+        QVERIFY(!controller->isLiveSpotlightActive());
+        QCOMPARE(controller->spotlightSequence(), 0);
+    }
+
+    void readyEventPinsChimesAndSettles()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("ready"))});
+        auto controller = makeController(60ms);
+        bumpReady(QStringLiteral("a"));
+        QTRY_COMPARE(controller->spotlightSequence(), 1);
+        QVERIFY(controller->isLiveSpotlightActive());
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+        QCOMPARE(ids(controller->secondaryReadyOrders()), QStringList{QStringLiteral("b")});
+        QCOMPARE(m_cue->plays, 1);
+
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        QTRY_VERIFY(!controller->isLiveSpotlightActive());
+        QCOMPARE(changed.count(), 1);
+        // Settled: the announced order keeps the spotlight while it stays ready.
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+    }
+
+    void secondEventRestartsTheFullDuration()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("preparing"))});
+        auto controller = makeController(400ms);
+        bumpReady(QStringLiteral("a"));
+        QTRY_COMPARE(controller->spotlightSequence(), 1);
+        QTest::qWait(250);
+        bumpReady(QStringLiteral("b"));
+        QTRY_COMPARE(controller->spotlightSequence(), 2);
+        QCOMPARE(controller->pinnedSpotlightOrder()->id(), QStringLiteral("b"));
+        QTest::qWait(250);
+        // 500 ms after the first event, 250 ms after the second: still live.
+        QVERIFY(controller->isLiveSpotlightActive());
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("b"));
+        QTRY_VERIFY(!controller->isLiveSpotlightActive());
+        QCOMPARE(m_cue->plays, 2);
+    }
+
+    void hiddenOrderChangesNothing()
+    {
+        setOrders({order(QStringLiteral("dine"), QStringLiteral("1"), QStringLiteral("preparing"), QStringLiteral("dineIn"))});
+        auto controller = makeController();
+        bumpReady(QStringLiteral("dine"));
+        QTest::qWait(20);
+        QCOMPARE(controller->spotlightSequence(), 0);
+        QVERIFY(!controller->pinnedSpotlightOrder());
+        QCOMPARE(m_cue->plays, 0);
+    }
+
+    void pinnedOrderLeavingReadyIsForgotten()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("ready")),
+                   order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("ready"))});
+        auto controller = makeController(50ms);
+        bumpReady(QStringLiteral("a"));
+        QTRY_COMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+        const QStringList ready = ids(controller->readyOrders());
+        QCOMPARE(ready.size(), 3);
+
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("served")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("ready")),
+                   order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("ready"))});
+        QVERIFY(!controller->pinnedSpotlightOrder());
+        QVERIFY(!controller->isLiveSpotlightActive());
+        const QStringList remaining = ids(controller->readyOrders());
+        QCOMPARE(controller->spotlightOrderId(), remaining.first());
+        QCOMPARE(ids(controller->secondaryReadyOrders()), remaining.mid(1));
+
+        // The cancelled timer notifies nobody.
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        QTest::qWait(100);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void halfReadyTicketShowsThePinnedOrderUntilTheNextChange()
+    {
+        // Two parts of ticket 7: one ready keeps the ticket in preparation.
+        setOrders({order(QStringLiteral("k1"), QStringLiteral("7"), QStringLiteral("preparing")),
+                   order(QStringLiteral("k2"), QStringLiteral("7"), QStringLiteral("preparing"))});
+        auto controller = makeController();
+        bumpReady(QStringLiteral("k1"));
+        QTRY_COMPARE(controller->spotlightSequence(), 1);
+        QVERIFY(controller->readyOrders().isEmpty());
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("k1"));
+        QVERIFY(controller->isLiveSpotlightActive());
+        QVERIFY(controller->secondaryReadyOrders().isEmpty());
+        QCOMPARE(m_cue->plays, 1);
+
+        m_client->safeNotifyListeners();
+        QVERIFY(!controller->spotlightOrder());
+        QVERIFY(!controller->isLiveSpotlightActive());
+    }
+
+    void chimeDisabledStillSpotlights()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing"))});
+        auto controller = makeController();
+        controller->setAudioChimeEnabled(false);
+        bumpReady(QStringLiteral("a"));
+        QTRY_COMPARE(controller->spotlightSequence(), 1);
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+        QCOMPARE(m_cue->plays, 0);
+        controller->testAudioChime();
+        QCOMPARE(m_cue->plays, 1);
+    }
+
+    // ---- slideshow -----------------------------------------------------------------------------
+
+    void shouldShowDiaporama_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QJsonArray>("orders");
+        QTest::addColumn<QJsonArray>("slides");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<int>("effectiveSlides");
+        const QJsonArray none;
+        const QJsonArray ready{order(QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("ready"))};
+        const QJsonArray preparing{order(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("preparing"))};
+        const QJsonArray own{slide(QStringLiteral("s1"), true), slide(QStringLiteral("s2"), false),
+                             slide(QStringLiteral("s3"), true)};
+        const QJsonArray inactive{slide(QStringLiteral("s1"), false)};
+        const int automatic = int(TvDisplayMode::automatic);
+        QTest::newRow("auto, quiet, own slides") << automatic << none << own << true << 2;
+        QTest::newRow("auto, an order ready") << automatic << ready << own << false << 2;
+        QTest::newRow("auto, an order in preparation") << automatic << preparing << own << false << 2;
+        QTest::newRow("auto, quiet, no active slide") << automatic << none << inactive << false << 0;
+        QTest::newRow("board, quiet") << int(TvDisplayMode::board) << none << own << false << 2;
+        QTest::newRow("diaporama, orders ready") << int(TvDisplayMode::diaporama) << ready << inactive << true << 0;
+    }
+    void shouldShowDiaporama()
+    {
+        QFETCH(int, mode);
+        QFETCH(QJsonArray, orders);
+        QFETCH(QJsonArray, slides);
+        QFETCH(bool, expected);
+        QFETCH(int, effectiveSlides);
+        m_client->applySnapshot({{QStringLiteral("kitchen_orders"), orders},
+                                 {QStringLiteral("visual_identity"),
+                                  QJsonObject{{QStringLiteral("brand_name"), QStringLiteral("Chez Amal")},
+                                              {QStringLiteral("promo_banners"), slides}}}});
+        auto controller = makeController();
+        controller->setDisplayModeIndex(mode);
+        QCOMPARE(controller->shouldShowDiaporama(), expected);
+        QCOMPARE(controller->effectiveDiaporamaSlides().size(), effectiveSlides);
+    }
+
+    void emptyIdentityFallsBackToDefaultSlides()
+    {
+        // An empty array reads as the built-in slides; one holding no object leaves the identity without slides.
+        m_client->applySnapshot({{QStringLiteral("visual_identity"),
+                                  QJsonObject{{QStringLiteral("promo_banners"), QJsonArray{1}}}}});
+        QVERIFY(m_client->visualIdentity().promoBanners().isEmpty());
+        auto controller = makeController();
+        QVERIFY(controller->activePromoSlides().isEmpty());
+        QVERIFY(!controller->shouldShowDiaporama());
+        QCOMPARE(controller->effectiveDiaporamaSlides().size(),
+                 RestaurantVisualIdentity::defaults().activePromoBanners().size());
+        QVERIFY(!controller->effectiveDiaporamaSlides().isEmpty());
+    }
+
+    // ---- clock -----------------------------------------------------------------------------------
+
+    void clockNotifiesOnlyWhenTheMinuteChanges()
+    {
+        QDateTime moment(QDate(2026, 12, 21), QTime(10, 15, 5));
+        auto controller = makeController();
+        controller->clock = [&moment] { return moment; };
+        controller->clockInterval = 5ms;
+        controller->startClock();
+        QTRY_COMPARE(controller->now(), moment);
+
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        const QDateTime shown = moment;
+        moment = moment.addSecs(40);
+        QTest::qWait(40);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(controller->now(), shown);
+
+        moment = moment.addSecs(15); // 10:16:00
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(controller->now(), moment);
+        QTest::qWait(30);
+        QCOMPARE(changed.count(), 1);
+
+        moment = moment.addDays(1); // same time, next day
+        QTRY_COMPARE(changed.count(), 2);
+    }
+
+    // ---- disposal --------------------------------------------------------------------------------
+
+    void disposeSilencesEverything()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("preparing"))});
+        QDateTime moment(QDate(2026, 12, 21), QTime(10, 15, 5));
+        auto controller = makeController(30ms);
+        controller->clock = [&moment] { return moment; };
+        controller->clockInterval = 5ms;
+        controller->startClock();
+        bumpReady(QStringLiteral("a"));
+        QTRY_COMPARE(controller->spotlightSequence(), 1);
+
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        controller->dispose();
+        QVERIFY(controller->isDisposed());
+        moment = moment.addSecs(3600);
+        controller->setDisplayMode(TvDisplayMode::board);
+        controller->setAudioChimeEnabled(false);
+        controller->testAudioChime();
+        bumpReady(QStringLiteral("b"));
+        QTest::qWait(80);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(controller->spotlightSequence(), 1);
+        QCOMPARE(controller->displayMode(), TvDisplayMode::automatic);
+        QCOMPARE(m_cue->plays, 1);
+        QVERIFY(m_fixture->preferences->values().isEmpty());
+
+        controller->dispose();
+        controller.reset();
+        // The client outlives its board.
+        QVERIFY(!m_client->isDisposed());
+        QCOMPARE(m_client->counterReadyOrders().size(), 2);
+    }
+
+    void clientGoneFirstLeavesEmptyLists()
+    {
+        setOrders({order(QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("ready"))});
+        auto controller = makeController();
+        QCOMPARE(controller->readyOrders().size(), 1);
+        m_client.reset();
+        QVERIFY(controller->readyOrders().isEmpty());
+        QVERIFY(!controller->spotlightOrder());
+        QVERIFY(!controller->shouldShowDiaporama() || controller->displayMode() == TvDisplayMode::diaporama);
+    }
+};
+
+QTEST_MAIN(TestTvBoardController)
+#include "tst_tv_board_controller.moc"
