@@ -3,34 +3,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "master_simulator.h"
+#include "integration_support.h"
 #include "simulated_kitchen.h"
-#include "test_support.h"
-
-using namespace std::chrono_literals;
 
 namespace {
-
-MasterSimConfig loopbackMaster()
-{
-    MasterSimConfig config;
-    config.port = 0;
-    config.pingInterval = 0ms;
-    return config;
-}
-
-/// A client with short delays, so that no test waits on real seconds.
-std::unique_ptr<KorvaSatelliteClient> quickClient(ClientFixture &fixture)
-{
-    auto client = std::make_unique<KorvaSatelliteClient>(fixture.services());
-    client->authTimeout = 300ms;
-    client->webSocketOpenTimeout = 1000ms;
-    client->snapshotTimeout = 300ms;
-    client->failoverProbeTimeout = 300ms;
-    client->reconnectBaseDelay = 40ms;
-    client->heartbeatInterval = 30ms;
-    return client;
-}
 
 bool connectTo(KorvaSatelliteClient &client, const MasterSimulator &master, std::optional<QString> code = {})
 {
@@ -49,9 +25,9 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackMaster());
         QVERIFY(master.start());
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
-        QCoro::waitFor(client->init());
+        LiveFixture live;
+        ClientFixture &fixture = live.stores;
+        auto &client = live.client;
         QSignalSpy opened(&master, &MasterSimulator::linkOpened);
         QVERIFY(connectTo(*client, master, QStringLiteral("   ")));
         QCOMPARE(client->state(), SatelliteConnectionState::connected);
@@ -80,14 +56,10 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackMaster());
         QVERIFY(master.start());
-        ClientFixture fixture;
-        fixture.clock = QDateTime::currentDateTime(); // the master's leases run on real time
-        {
-            auto first = quickClient(fixture);
-            QCoro::waitFor(first->init());
-            QVERIFY(connectTo(*first, master));
-        }
-        KorvaSatelliteClient second(fixture.services());
+        LiveFixture first;
+        QVERIFY(first.connectTo(master));
+        first.stores.clock = QDateTime::currentDateTime(); // the master's leases run on real time
+        KorvaSatelliteClient second(first.stores.services());
         QCoro::waitFor(second.init());
         QCOMPARE(second.state(), SatelliteConnectionState::connected);
     }
@@ -121,9 +93,8 @@ private Q_SLOTS:
             config.pairingCode = masterCode;
         MasterSimulator master(config);
         QVERIFY(master.start());
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
-        QCoro::waitFor(client->init());
+        LiveFixture live;
+        auto &client = live.client;
         if (revoked)
             master.revoke(client->deviceId());
         QSignalSpy revocations(client.get(), &KorvaSatelliteClient::sessionRevoked);
@@ -169,9 +140,8 @@ private Q_SLOTS:
         const quint16 port = master.port();
         if (kind == 3)
             master.stop();
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
-        QCoro::waitFor(client->init());
+        LiveFixture live;
+        auto &client = live.client;
         QVERIFY(!QCoro::waitFor(client->connectToMaster(QStringLiteral(" 127.0.0.1 "), port)));
         QCOMPARE(client->errorCodeText(), errorCode);
         if (!message.isEmpty())
@@ -183,8 +153,8 @@ private Q_SLOTS:
 
     void emptyAddressSendsNothing()
     {
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
+        LiveFixture live;
+        auto &client = live.client;
         QVERIFY(!QCoro::waitFor(client->connectToMaster(QStringLiteral("  "), 8089)));
         QCOMPARE(client->errorCodeText(), QStringLiteral("INVALID_IP"));
         QCOMPARE(client->state(), SatelliteConnectionState::disconnected);
@@ -194,8 +164,8 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackMaster());
         QVERIFY(master.start());
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
+        LiveFixture live;
+        auto &client = live.client;
         client->reconnectBaseDelay = 200ms;
         QCoro::waitFor(client->init());
         QVERIFY(connectTo(*client, master));
@@ -220,9 +190,9 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackMaster());
         QVERIFY(master.start());
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
-        QCoro::waitFor(client->init());
+        LiveFixture live;
+        ClientFixture &fixture = live.stores;
+        auto &client = live.client;
         QVERIFY(connectTo(*client, master));
         QCoro::waitFor(client->disconnect());
         QCOMPARE(client->state(), SatelliteConnectionState::disconnected);
@@ -239,9 +209,8 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackMaster());
         QVERIFY(master.start());
-        ClientFixture fixture;
-        auto client = quickClient(fixture);
-        QCoro::waitFor(client->init());
+        LiveFixture live;
+        auto &client = live.client;
         LogCapture log;
         QVERIFY(connectTo(*client, master));
         master.stop();

@@ -3,46 +3,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "master_simulator.h"
+#include "integration_support.h"
 #include "simulated_kitchen.h"
-#include "test_support.h"
-
-using namespace std::chrono_literals;
 
 namespace {
-
-MasterSimConfig loopbackMaster()
-{
-    MasterSimConfig config;
-    config.port = 0;
-    config.pingInterval = 0ms;
-    return config;
-}
-
-/// Real time for the leases, short delays for everything the test would otherwise wait on.
-struct LiveFixture {
-    ClientFixture stores;
-    QDateTime clockOffset; // when set, the client's clock reads this instead of the real time
-    std::unique_ptr<KorvaSatelliteClient> client;
-
-    LiveFixture()
-    {
-        client = std::make_unique<KorvaSatelliteClient>(KorvaSatelliteClient::Services{
-            stores.preferences, stores.secrets,
-            [this] { return clockOffset.isValid() ? clockOffset : QDateTime::currentDateTime(); }});
-        client->authTimeout = 400ms;
-        client->webSocketOpenTimeout = 1000ms;
-        client->snapshotTimeout = 400ms;
-        client->failoverProbeTimeout = 400ms;
-        client->reconnectBaseDelay = 40ms;
-        client->heartbeatInterval = 30ms;
-        QCoro::waitFor(client->init());
-    }
-    bool connectTo(const MasterSimulator &master)
-    {
-        return QCoro::waitFor(client->connectToMaster(QStringLiteral("127.0.0.1"), master.port()));
-    }
-};
 
 QJsonObject takeawayOrder(const QString &id, const QString &status)
 {

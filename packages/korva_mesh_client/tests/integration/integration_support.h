@@ -1,0 +1,47 @@
+#pragma once
+
+// What the tests of the client against the master simulator share.
+#include <chrono>
+#include <memory>
+
+#include "master_simulator.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+MasterSimConfig loopbackMaster()
+{
+    MasterSimConfig config;
+    config.port = 0;
+    config.pingInterval = 0ms;
+    return config;
+}
+
+/// Real time for the leases, short delays for everything the test would otherwise wait on.
+struct LiveFixture {
+    ClientFixture stores;
+    QDateTime clockOffset; // when set, the client's clock reads this instead of the real time
+    std::unique_ptr<KorvaSatelliteClient> client;
+
+    LiveFixture()
+    {
+        client = std::make_unique<KorvaSatelliteClient>(KorvaSatelliteClient::Services{
+            stores.preferences, stores.secrets,
+            [this] { return clockOffset.isValid() ? clockOffset : QDateTime::currentDateTime(); }});
+        client->authTimeout = 400ms;
+        client->webSocketOpenTimeout = 1000ms;
+        client->snapshotTimeout = 400ms;
+        client->failoverProbeTimeout = 400ms;
+        client->reconnectBaseDelay = 40ms;
+        client->heartbeatInterval = 30ms;
+        QCoro::waitFor(client->init());
+    }
+    bool connectTo(const MasterSimulator &master)
+    {
+        return QCoro::waitFor(client->connectToMaster(QStringLiteral("127.0.0.1"), master.port()));
+    }
+};
+
+} // namespace
