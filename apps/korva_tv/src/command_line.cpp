@@ -45,7 +45,8 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     const QCommandLineOption connectTo(QStringLiteral("connect"),
                                        QStringLiteral("Connect to this master at start unless already paired."),
                                        QStringLiteral("host:port"));
-    parser.addOptions({screenshot, size, delay, when, fullScreen, connectTo});
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Show the demo restaurant, without any master."));
+    parser.addOptions({screenshot, size, delay, when, fullScreen, connectTo, demo});
     // Qt's own options, for QApplication to read after us.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
@@ -70,6 +71,7 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     options.screenshotFile = parser.value(screenshot);
     options.screenshotWhenShown = parser.value(when);
     options.fullScreen = parser.isSet(fullScreen);
+    options.demo = parser.isSet(demo);
     if (parser.isSet(connectTo)) {
         options.connectTo = parseHostPort(parser.value(connectTo));
         if (!options.connectTo) {

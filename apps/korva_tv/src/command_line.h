@@ -20,6 +20,8 @@ struct KorvaTvOptions {
     bool fullScreen = false;
     /// A master to connect to at start, unless a stored pairing says otherwise ("HOST:PORT").
     std::optional<QPair<QString, int>> connectTo;
+    /// Show the fictitious demo restaurant, without any master.
+    bool demo = false;
     /// Set when --help was asked for: print it and quit.
     QString helpText;
 

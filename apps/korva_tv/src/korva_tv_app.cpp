@@ -85,7 +85,13 @@ QCoro::Task<> KorvaTvApp::startClient()
     QPointer<KorvaTvApp> self(this);
     QPointer<KorvaSatelliteClient> client = m_client;
     co_await client->init();
-    if (!self || m_disposed || !client || client->isDisposed() || !m_services.provisionedMaster)
+    if (!self || m_disposed || !client || client->isDisposed())
+        co_return;
+    if (m_services.demo) {
+        client->enterDemoMode();
+        co_return;
+    }
+    if (!m_services.provisionedMaster)
         co_return;
     // A screen paired before keeps its master; a new one goes to the master it was set up for.
     const bool paired = client->lease().has_value() && client->masterIp().has_value();

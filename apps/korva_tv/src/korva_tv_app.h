@@ -39,6 +39,8 @@ public:
         std::function<KorvaDesktopUpdater *(QObject *parent)> createUpdater;
         /// A master to connect to once start-up is over, unless a stored pairing took the client elsewhere.
         std::optional<QPair<QString, int>> provisionedMaster;
+        /// Start in demo mode once start-up is over.
+        bool demo = false;
     };
     /// The platform's preference store, a client over the platform's services, the real updater.
     static Services platformServices(std::shared_ptr<PreferenceStore> preferences);

@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
     KorvaFonts::registerBundledFonts();
     KorvaTvApp::Services services = KorvaTvApp::platformServices(registerPlatformServices());
     services.provisionedMaster = options->connectTo;
+    services.demo = options->demo;
     KorvaTvApp korva(std::chrono::seconds(10), std::move(services));
     korva.start();
 

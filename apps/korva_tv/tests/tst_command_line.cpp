@@ -59,6 +59,8 @@ private Q_SLOTS:
         QCOMPARE(options->windowSize, QSize(1280, 720));
         QCOMPARE(options->screenshotDelayMs, 0);
         QCOMPARE(options->screenshotWhenShown, QStringLiteral("tv_pairing_screen"));
+        QVERIFY(!options->demo);
+        QVERIFY(KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--demo")}, &error)->demo);
     }
 
     void qtOptionsPassThrough()

@@ -130,6 +130,19 @@ private Q_SLOTS:
         QVERIFY(fixture.client->isDisposed());
     }
 
+    void demoModeShowsTheBoardWithoutAMaster()
+    {
+        AppFixture fixture;
+        KorvaTvApp::Services services = fixture.services();
+        services.demo = true;
+        KorvaTvApp app(std::chrono::seconds(10), services);
+        app.start();
+        QTRY_COMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
+        QVERIFY(fixture.client->isDemoMode());
+        QVERIFY(!fixture.client->counterPreparingOrders().isEmpty());
+        app.dispose();
+    }
+
     void homeFollowsTheConnectionWithFreshScreens()
     {
         AppFixture fixture;

@@ -175,6 +175,8 @@ public:
     QCoro::Task<bool> tryFailoverToStandby();
     /// Asks the master for a fresh snapshot (HTTP, else over the link); never fails.
     QCoro::Task<> refreshSnapshot();
+    /// Cuts every link to the network and mirrors a fictitious restaurant, as if connected; nothing is persisted.
+    void enterDemoMode();
     /// "http://ip:port" of the master, none without an address.
     std::optional<QString> masterBaseUrl() const;
     /// The headers of every request to the master after authentication.
