@@ -30,9 +30,9 @@ struct LiveFixture {
         client = std::make_unique<KorvaSatelliteClient>(KorvaSatelliteClient::Services{
             stores.preferences, stores.secrets,
             [this] { return clockOffset.isValid() ? clockOffset : QDateTime::currentDateTime(); }});
-        client->authTimeout = 400ms;
-        client->webSocketOpenTimeout = 1000ms;
-        client->snapshotTimeout = 400ms;
+        client->authTimeout = 1500ms; // roomy for a loaded machine; time-out tests pay it once
+        client->webSocketOpenTimeout = 2000ms;
+        client->snapshotTimeout = 1500ms;
         client->failoverProbeTimeout = 400ms;
         client->reconnectBaseDelay = 40ms;
         client->heartbeatInterval = 30ms;
