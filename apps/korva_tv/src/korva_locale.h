@@ -19,7 +19,6 @@ public:
 
     static QLocale french() { return QLocale(QLocale::French, QLocale::France); }
     static QLocale arabic() { return QLocale(QLocale::Arabic, QLocale::Morocco); }
-    static QList<QLocale> supportedLocales() { return {french(), arabic()}; }
 
     /// The locale a stored "pos_app_locale" asks for: ar-MA for anything starting with "ar" (any case,
     /// blanks around), fr-FR for any other text; none when absent or blank.
