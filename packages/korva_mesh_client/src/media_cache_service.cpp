@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "network_access.h"
 
@@ -15,6 +17,11 @@ namespace {
 void logMediaCache(const QString &line)
 {
     qCDebug(lcKorvaMediaCache).noquote() << QStringLiteral("[KorvaMediaCache] ") + line;
+}
+
+bool isRemoteUrl(const QString &text)
+{
+    return text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive);
 }
 } // namespace
 
@@ -42,6 +49,59 @@ QString KorvaMediaCacheService::extractBasename(const QString &text)
         return {};
     const QString last = pieces.last();
     return last == u"." || last == u".." ? QString() : last;
+}
+
+QString KorvaMediaCacheService::normalizeBaseUrl(const QString &baseUrl)
+{
+    QString normalized = baseUrl.trimmed();
+    while (normalized.endsWith(QLatin1Char('/')))
+        normalized.chop(1);
+    return normalized;
+}
+
+std::optional<QString> KorvaMediaCacheService::resolveMediaPath(const std::optional<QString> &raw,
+                                                                const std::optional<QString> &baseUrlOverride)
+{
+    if (!raw)
+        return std::nullopt;
+    const QString text = raw->trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+
+    const QString known = m_aliases.value(text);
+    if (!known.isEmpty())
+        return known;
+    const QString name = extractBasename(text);
+    if (!name.isEmpty()) {
+        const QString knownByName = m_aliases.value(name);
+        if (!knownByName.isEmpty())
+            return knownByName;
+    }
+
+    if (isRemoteUrl(text) || text.startsWith(u"assets/") || text.startsWith(u"packages/"))
+        return text;
+
+    // A file that arrived in an earlier run, or under another name: checked on disk once, then a look-up.
+    if (m_cacheDirectory && !name.isEmpty()) {
+        const QString cached = QDir(*m_cacheDirectory).filePath(name);
+        if (QFileInfo(cached).isFile()) {
+            m_aliases.insert(name, cached);
+            m_aliases.insert(text, cached);
+            return cached;
+        }
+    }
+    if (QFileInfo(text).isFile())
+        return text;
+
+    const QString overridden = baseUrlOverride ? normalizeBaseUrl(*baseUrlOverride) : QString();
+    const QString baseUrl = !overridden.isEmpty() ? overridden : m_lastBaseUrl.value_or(QString());
+    if (baseUrl.isEmpty())
+        return text;
+    if (text.startsWith(u"/api/media/"))
+        return baseUrl + text;
+    if (!name.isEmpty())
+        return baseUrl + QStringLiteral("/api/media/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    return text;
 }
 
 QCoro::Task<std::optional<QString>> KorvaMediaCacheService::ensureCacheDirectory()

@@ -26,6 +26,19 @@ public:
 
     /// The last path component of a name, path or URL, without query and fragment; "" for none.
     static QString extractBasename(const QString &text);
+    /// Trimmed, without trailing slashes.
+    static QString normalizeBaseUrl(const QString &baseUrl);
+
+    /// What a screen displays a media reference from: a cached file, an application asset, a
+    /// remote URL, a local path or the master's media URL; none for a null or blank reference.
+    /// The base URL override wins over the last one a sync or download was given. Synchronous:
+    /// a file found in the cache is remembered, so later calls are look-ups.
+    std::optional<QString> resolveMediaPath(const std::optional<QString> &raw,
+                                            const std::optional<QString> &baseUrlOverride = std::nullopt);
+
+    /// Remembers the base URL a sync or download was given, normalised.
+    void rememberBaseUrl(const QString &baseUrl) { m_lastBaseUrl = normalizeBaseUrl(baseUrl); }
+    const std::optional<QString> &lastBaseUrl() const { return m_lastBaseUrl; }
 
     const std::optional<QString> &cacheDirectory() const { return m_cacheDirectory; }
     const QHash<QString, QString> &aliases() const { return m_aliases; }
@@ -42,6 +55,7 @@ private:
 
     QPointer<QNetworkAccessManager> m_httpClient;
     std::optional<QString> m_cacheDirectory;
+    std::optional<QString> m_lastBaseUrl;
     QHash<QString, QString> m_aliases;
     bool m_disposed = false;
 };

@@ -143,6 +143,11 @@ public:
     /// The ticket an order belongs to: its type and number ("takeaway::12"), else its id.
     static QString pickUpGroupKey(const KitchenOrder &order);
 
+    // ---- media (korva_satellite_client_media.cpp) ----
+    /// What a screen displays a media reference from (see KorvaMediaCacheService::resolveMediaPath),
+    /// with this master's address as the base URL; "" for a blank reference.
+    Q_INVOKABLE QString resolveMediaPath(const QString &raw) const;
+
     // ---- preference keys ---------------------------------------------------------------------
     QString prefsPrefix() const;
     QString kDeviceId() const { return prefsPrefix() + QStringLiteral("device_id"); }
@@ -176,7 +181,7 @@ public:
     /// Asks the master for a fresh snapshot (HTTP, else over the link); never fails.
     QCoro::Task<> refreshSnapshot();
     /// Cuts every link to the network and mirrors a fictitious restaurant, as if connected; nothing is persisted.
-    void enterDemoMode();
+    Q_INVOKABLE void enterDemoMode();
     /// "http://ip:port" of the master, none without an address.
     std::optional<QString> masterBaseUrl() const;
     /// The headers of every request to the master after authentication.
