@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "korva_fonts.h"
+#include "korva_typography.h"
 
 class TestKorvaFonts : public QObject {
     Q_OBJECT
@@ -23,17 +24,14 @@ private Q_SLOTS:
 
     void digitsHaveEqualAdvances_data()
     {
-        QTest::addColumn<int>("weight");
-        QTest::newRow("regular") << int(QFont::Normal);
-        QTest::newRow("semibold") << int(QFont::DemiBold);
-        QTest::newRow("black") << int(QFont::Black);
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("regular") << KorvaTypography::tabularFigures(120, QFont::Normal);
+        QTest::newRow("semibold") << KorvaTypography::tabularFigures(120, QFont::DemiBold);
+        QTest::newRow("palette black") << KorvaPalette::tabularFigures(120);
     }
     void digitsHaveEqualAdvances()
     {
-        QFETCH(int, weight);
-        QFont font(KorvaFonts::textFamily());
-        font.setPixelSize(120);
-        font.setWeight(QFont::Weight(weight));
+        QFETCH(QFont, font);
         const QFontMetricsF metrics(font);
         const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
         for (char digit = '1'; digit <= '9'; ++digit)
