@@ -54,9 +54,11 @@ ApplicationWindow {
     Component {
         id: callBoard
         TvCallBoardScreen {
+            id: boardScreen
             objectName: "tv_call_board_screen"
             client: window.app.client
-            spotlightDurationMs: window.app.spotlightDurationMs
+            // One controller per connected period, owned (and disposed) by its screen.
+            controller: window.app.createBoardController(window.app.client, boardScreen)
         }
     }
 }

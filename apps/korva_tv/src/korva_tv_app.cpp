@@ -1,8 +1,10 @@
 #include "korva_tv_app.h"
 
 #include <QLoggingCategory>
+#include <QQmlEngine>
 
 #include "preference_store.h"
+#include "tv_board_controller.h"
 #include "tv_app_log.h"
 
 Q_LOGGING_CATEGORY(lcKorvaTvApp, "korva.tv_app")
@@ -138,4 +140,12 @@ KorvaDesktopUpdater *KorvaTvApp::updater() const
 QLocale KorvaTvApp::locale() const
 {
     return m_localeNotifier ? m_localeNotifier->locale() : KorvaLocaleNotifier::french();
+}
+
+TvBoardController *KorvaTvApp::createBoardController(KorvaSatelliteClient *client, QObject *owner) const
+{
+    auto *controller = new TvBoardController(client, m_services.preferences, m_spotlightDuration, owner);
+    // The screen owns it; QML's collector must not take an object handed out by an invokable.
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    return controller;
 }

@@ -15,6 +15,7 @@
 #include "qt_translations.h"
 
 class PreferenceStore;
+class TvBoardController;
 
 /// @brief The root of the application: the one satellite client, the one updater, the locale, and
 /// which screen is home.
@@ -65,6 +66,10 @@ public:
     QLocale locale() const;
     bool rightToLeft() const { return locale().textDirection() == Qt::RightToLeft; }
     int spotlightDurationMs() const { return int(m_spotlightDuration.count()); }
+
+    /// A board controller for one connected period, owned by `owner` (the call board screen), over the
+    /// application's preference store and spotlight duration.
+    Q_INVOKABLE TvBoardController *createBoardController(KorvaSatelliteClient *client, QObject *owner) const;
 
 Q_SIGNALS:
     void homeScreenKeyChanged();

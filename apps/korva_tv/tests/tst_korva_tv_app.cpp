@@ -143,6 +143,29 @@ private Q_SLOTS:
         app.dispose();
     }
 
+    void thePairingScreensDemoButtonShowsTheDemoBoard()
+    {
+        AppFixture fixture;
+        KorvaTvApp app(std::chrono::seconds(10), fixture.services());
+        app.start();
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = loadMainWindow(engine, app);
+        QVERIFY(window);
+        window->resize(1280, 720);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *button = window->findChild<QQuickItem *>(QStringLiteral("korva_demo_mode_btn"));
+        QVERIFY(button);
+        QVERIFY(button->height() >= 48);
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        QTRY_COMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
+        QVERIFY(fixture.client->isDemoMode());
+        QTRY_VERIFY(window->findChild<QQuickItem *>(QStringLiteral("tv_call_board_screen")));
+        auto *title = window->findChild<QQuickItem *>(QStringLiteral("tv_header_title"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), fixture.client->storeName());
+        app.dispose();
+    }
+
     void homeFollowsTheConnectionWithFreshScreens()
     {
         AppFixture fixture;

@@ -1,86 +1,101 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Korva.Ui
 import Korva.Mesh
 import Korva.Tv
 
-// The board while connected. Until its columns land it lists the pick-up numbers as they move.
-Rectangle {
+// The board while connected: header, stage (departure board or idle slideshow) and ticker.
+FocusScope {
     id: screen
 
     required property KorvaSatelliteClient client
-    property int spotlightDurationMs: 10000
+    required property TvBoardController controller
+    readonly property tvBoardLayoutMetrics metrics: TvBoardLayout.metrics(width, height)
+    readonly property alias presenter: presenter
+    readonly property alias settingsDialog: settingsDialog
 
-    color: TvAppTheme.scaffoldBackground
-
-    TvBoardPreview {
-        id: preview
-        client: screen.client
+    function openSettingsDialog() {
+        if (!settingsDialog.opened && !settingsDialog.visible)
+            settingsDialog.open()
     }
 
-    ColumnLayout {
+    focus: true
+    Component.onDestruction: controller.dispose()
+
+    TvBoardPresenter {
+        id: presenter
+        controller: screen.controller
+    }
+
+    Rectangle {
         anchors.fill: parent
-        anchors.margins: 40
-        spacing: 24
+        color: TvAppTheme.scaffoldBackground
+    }
 
-        Label {
-            objectName: "tv_board_connected_title"
-            text: screen.client.storeName
-            font.pixelSize: 34
-            font.weight: Font.Bold
-            color: TvAppTheme.onSurface
-            elide: Text.ElideRight
-            Layout.fillWidth: true
-        }
+    FocusScope {
+        id: boardFocus
+        objectName: "tv_board_focus"
+        anchors.fill: parent
+        focus: true
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 32
-
-            Repeater {
-                model: [
-                    { title: "En préparation", numbers: preview.preparingNumbers, accent: TvAppTheme.secondary },
-                    { title: "Prêt", numbers: preview.readyNumbers, accent: TvAppTheme.primary }
-                ]
-                delegate: Rectangle {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    radius: 20
-                    color: TvAppTheme.surface
-                    border.color: Qt.rgba(1, 1, 1, 0.06)
-
-                    ColumnLayout {
-                        anchors.fill: parent
-                        anchors.margins: 28
-                        spacing: 16
-                        Label {
-                            text: modelData.title
-                            font.pixelSize: 28
-                            font.weight: Font.DemiBold
-                            color: modelData.accent
-                        }
-                        Flow {
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            spacing: 14
-                            clip: true
-                            Repeater {
-                                model: modelData.numbers
-                                delegate: Label {
-                                    required property string modelData
-                                    text: modelData
-                                    font.pixelSize: 32
-                                    font.weight: Font.Bold
-                                    color: TvAppTheme.onSurface
-                                }
-                            }
-                        }
-                    }
-                }
+        Keys.onPressed: (event) => {
+            switch (TvBoardKeys.intentFor(event.key, event.modifiers)) {
+            case TvBoardKeys.OpenSettings:
+                screen.openSettingsDialog()
+                event.accepted = true
+                break
+            case TvBoardKeys.Refresh:
+                presenter.refreshSnapshot()
+                event.accepted = true
+                break
+            default:
+                event.accepted = false
             }
         }
+
+        TvEditorialHeader {
+            id: header
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: screen.metrics.headerHeight
+            metrics: screen.metrics
+            board: presenter
+            mediaResolver: screen.client
+            onOpenSettings: screen.openSettingsDialog()
+        }
+
+        KeyedCrossSwitch {
+            id: stageSwitch
+            objectName: "tv_stage_switch"
+            anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: ticker.top }
+            key: presenter.showsDiaporama ? "tv_idle_diaporama_stage" : "tv_departure_board_stage"
+            sourceComponent: presenter.showsDiaporama ? idleStage : departureStage
+            duration: KorvaMotion.duration(TvBoardLayout.stageCrossFadeMs)
+            enterEasing: Easing.OutCubic
+            exitEasing: Easing.InCubic
+        }
+
+        TvSyncedTickerBar {
+            id: ticker
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: screen.metrics.tickerHeight
+            metrics: screen.metrics
+            board: presenter
+        }
+    }
+
+    Component {
+        id: departureStage
+        DepartureBoardStage { metrics: screen.metrics; board: presenter }
+    }
+    Component {
+        id: idleStage
+        IdleDiaporamaStage { metrics: screen.metrics; board: presenter }
+    }
+
+    TvSettingsDialog {
+        id: settingsDialog
+        client: screen.client
+        controller: screen.controller
+        onClosed: boardFocus.forceActiveFocus()
     }
 }

@@ -101,5 +101,36 @@ Rectangle {
                 }
             }
         }
+
+        // The board without any master, for showing the product offline.
+        Button {
+            id: demoButton
+            objectName: "korva_demo_mode_btn"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+            leftPadding: 22
+            rightPadding: 22
+            focus: true
+            flat: true
+            enabled: screen.client.stateName !== "authenticating"
+            onClicked: screen.client.enterDemoMode()
+            contentItem: RowLayout {
+                spacing: 10
+                KorvaIcon { name: "play_circle"; size: 24; color: "#10B981" }
+                Label {
+                    text: "Mode Démo (Aperçu hors ligne)"
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+            background: Rectangle {
+                radius: 12
+                color: demoButton.activeFocus ? Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.14) : "transparent"
+                border.width: demoButton.activeFocus ? 2 : 1
+                border.color: demoButton.activeFocus ? "#10B981" : "#334155"
+            }
+        }
     }
 }

@@ -1,0 +1,105 @@
+// The board under a busy service: how long from a kitchen bump reaching the client to the next frame
+// on screen, and whether the board keeps still (no frame at all) while nothing changes.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include "benchmark_support.h"
+#include "board_harness.h"
+#include "korva_qml_plugins.h"
+
+namespace {
+
+QString bump(const QString &orderId, const QString &status)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("KITCHEN_ORDER_BUMPED")},
+                                                       {QStringLiteral("payload"),
+                                                        QJsonObject{{QStringLiteral("order_id"), orderId},
+                                                                    {QStringLiteral("status"), status},
+                                                                    {QStringLiteral("station"), QStringLiteral("all")}}}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+/// Runs the event loop until the window has swapped one more frame; the nanoseconds from `timer`.
+qint64 untilNextFrame(QQuickWindow *window, const QElapsedTimer &timer)
+{
+    QEventLoop loop;
+    qint64 swappedAt = -1;
+    const QMetaObject::Connection swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (swappedAt < 0)
+            swappedAt = timer.nsecsElapsed();
+        loop.quit();
+    });
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(swapped);
+    return swappedAt < 0 ? timer.nsecsElapsed() : swappedAt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+
+    BoardHarness harness(std::chrono::milliseconds(400));
+    harness.setDisplayMode(TvDisplayMode::board);
+    harness.setOrders(60, 20);
+    if (!harness.show(QSize(1920, 1080)))
+        return 2;
+    QQuickWindow *window = harness.window();
+    std::atomic<int> frames{0};
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    if (!QTest::qWaitForWindowExposed(window))
+        return 2;
+    QTest::qWait(500);
+
+    // The oldest ticket in preparation goes ready and back, over and over: the board gains and loses a
+    // ready order, announces it (hero entry, chime) and the preparing grid shifts every time.
+    const QString moving = BoardHarness::orderId(0);
+    constexpr int bumps = 240;
+    std::vector<qint64> latencies, handling;
+    latencies.reserve(bumps);
+    for (int i = 0; i < bumps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        harness.receive(bump(moving, i % 2 == 0 ? QStringLiteral("ready") : QStringLiteral("preparing")));
+        handling.push_back(timer.nsecsElapsed());
+        latencies.push_back(untilNextFrame(window, timer));
+        // Let the frame's animations start as they would between two real bumps.
+        QTest::qWait(30);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::sort(handling.begin(), handling.end());
+    std::printf("(handling p50 %.2f ms p99 %.2f ms)\n", handling[handling.size() / 2] / 1e6, handling[handling.size() * 99 / 100] / 1e6);
+    const double p50 = double(latencies[latencies.size() / 2]);
+    const double p99 = double(latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))]);
+    std::printf("(60 preparing, 20 ready, 1920x1080, %d bumps; p50 %.2f ms)\n", bumps, p50 / 1e6);
+    const bool latencyOk = reportRatio("KITCHEN_ORDER_BUMPED to frame swapped, p99", p99, 16.7e6, 1.0);
+
+    // At rest: no order change, no spotlight, no animation. The clock ticks often but the minute stays.
+    QTest::qWait(1500);
+    harness.controller()->clockInterval = std::chrono::milliseconds(25);
+    harness.controller()->startClock();
+    QTest::qWait(300);
+    const int restStart = frames.load();
+    QTest::qWait(2000);
+    const int restFrames = frames.load() - restStart;
+    harness.setNow(harness.controller()->now().addSecs(60));
+    QTest::qWait(300);
+    const int minuteFrames = frames.load() - restStart - restFrames;
+    std::printf("%-60s %8d frames in 2 s at rest, %d on the next minute  %s\n", "Board at rest", restFrames,
+                minuteFrames, restFrames == 0 && minuteFrames > 0 ? "ok" : "MISSED");
+    return latencyOk && restFrames == 0 && minuteFrames > 0 ? 0 : 1;
+}

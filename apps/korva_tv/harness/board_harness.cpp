@@ -1,0 +1,167 @@
+#include "board_harness.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+
+#include "key_map.h"
+#include "korva_fonts.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
+
+namespace {
+
+QString frameText(const QString &event, const QJsonObject &payload)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}})
+            .toJson(QJsonDocument::Compact));
+}
+
+const QDateTime &harnessStart()
+{
+    static const QDateTime start(QDate(2026, 12, 21), QTime(12, 30, 5));
+    return start;
+}
+
+} // namespace
+
+BoardHarness::BoardHarness(std::chrono::milliseconds spotlightDuration)
+    : m_preferences(std::make_shared<MemoryPreferenceStore>())
+    , m_chimes(std::make_shared<CountingSoundCue>())
+    , m_now(harnessStart())
+{
+    KorvaFonts::registerBundledFonts();
+    m_client = new BoardHarnessClient(
+        {m_preferences, std::make_shared<MemorySecretStore>(), [this] { return m_now; }});
+    m_client->enterDemoMode();
+    m_controller = new TvBoardController(m_client, m_preferences, spotlightDuration);
+    m_controller->clock = [this] { return m_now; };
+    m_controller->soundCue = m_chimes;
+    setNow(m_now);
+}
+
+BoardHarness::~BoardHarness()
+{
+    m_view.reset();
+    if (m_controller) {
+        m_controller->dispose();
+        delete m_controller;
+    }
+    if (m_client) {
+        m_client->dispose();
+        delete m_client;
+    }
+}
+
+QJsonArray BoardHarness::counterOrders(int preparing, int ready)
+{
+    static const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"), QStringLiteral("counter"),
+                                   QStringLiteral("delivery")};
+    QJsonArray orders;
+    const int total = preparing + ready;
+    for (int i = 0; i < total; ++i) {
+        const bool isReady = i >= preparing;
+        QJsonObject order{
+            {QStringLiteral("id"), orderId(i)},
+            {QStringLiteral("order_number"), QString::number(101 + i)},
+            {QStringLiteral("order_type"), types[i % types.size()]},
+            {QStringLiteral("created_at"), harnessStart().addSecs(-60LL * (total - i)).toString(Qt::ISODate)},
+            {QStringLiteral("status"), isReady ? QStringLiteral("ready") : QStringLiteral("preparing")},
+            {QStringLiteral("is_paid"), true},
+            {QStringLiteral("daily_call_number"), 101 + i},
+            {QStringLiteral("items"), QJsonArray{}},
+        };
+        if (i % 5 == 3)
+            order.insert(QStringLiteral("tent_number"), QString::number(1 + i % 24));
+        orders.append(order);
+    }
+    return orders;
+}
+
+void BoardHarness::setOrders(int preparing, int ready)
+{
+    receive(frameText(QStringLiteral("ORDER_CALLING_UPDATE"),
+                      QJsonObject{{QStringLiteral("kitchen_orders"), counterOrders(preparing, ready)}}));
+}
+
+void BoardHarness::receive(const QString &frame)
+{
+    if (m_client)
+        m_client->handleWsMessage(frame);
+}
+
+void BoardHarness::announce(const QString &orderId)
+{
+    for (const KitchenOrder &order : m_client->counterReadyOrders()) {
+        if (order.id() == orderId)
+            Q_EMIT m_client->orderReady(order);
+    }
+}
+
+void BoardHarness::setConnected(bool connected)
+{
+    m_client->setConnectionState(connected ? SatelliteConnectionState::connected
+                                           : SatelliteConnectionState::disconnected);
+    m_client->safeNotifyListeners();
+}
+
+void BoardHarness::setNow(const QDateTime &now)
+{
+    m_now = now;
+    // A restarted clock ticks at once with the new time.
+    m_controller->clockInterval = std::chrono::milliseconds(20);
+    m_controller->startClock();
+}
+
+bool BoardHarness::show(QSize size, bool rightToLeft)
+{
+    m_view = std::make_unique<QQuickView>();
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->setColor(QColor(0x07, 0x0B, 0x11));
+    m_view->setInitialProperties({{QStringLiteral("client"), QVariant::fromValue(m_client.data())},
+                                  {QStringLiteral("controller"), QVariant::fromValue(m_controller.data())}});
+    m_view->resize(size);
+    m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/screens/TvCallBoardScreen.qml")));
+    if (m_view->status() != QQuickView::Ready || !m_view->rootObject())
+        return false;
+    if (rightToLeft) {
+        QQmlProperty(m_view->rootObject(), QStringLiteral("LayoutMirroring.enabled"), qmlContext(m_view->rootObject()))
+            .write(true);
+        QQmlProperty(m_view->rootObject(), QStringLiteral("LayoutMirroring.childrenInherit"),
+                     qmlContext(m_view->rootObject()))
+            .write(true);
+    }
+    new KorvaKeyMap(m_view.get());
+    m_view->show();
+    m_view->requestActivate();
+    return true;
+}
+
+QQuickItem *BoardHarness::screen() const { return m_view ? m_view->rootObject() : nullptr; }
+
+namespace {
+
+/// Depth first through the visual tree: view delegates have no QObject parent to be found by.
+QQuickItem *findInItemTree(QQuickItem *item, const QString &objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findInItemTree(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *BoardHarness::find(const QString &objectName) const
+{
+    // The window's content item holds the screen and the overlay where popups live.
+    return m_view ? findInItemTree(m_view->contentItem(), objectName) : nullptr;
+}

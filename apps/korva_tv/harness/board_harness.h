@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSize>
+
+#include "korva_satellite_client.h"
+#include "tv_board_controller.h"
+
+class MemoryPreferenceStore;
+class KorvaKeyMap;
+
+/// @brief A satellite client whose mirror and link state a harness sets directly.
+class BoardHarnessClient : public KorvaSatelliteClient {
+public:
+    using KorvaSatelliteClient::KorvaSatelliteClient;
+    using KorvaSatelliteClient::handleWsMessage;
+    using KorvaSatelliteClient::safeNotifyListeners;
+    using KorvaSatelliteClient::setConnectionState;
+
+    QCoro::Task<> startDiscovery() override { co_return; }
+};
+
+/// @brief A chime that only counts.
+class CountingSoundCue : public KorvaSoundCue {
+public:
+    void play() override { ++plays; }
+    int plays = 0;
+};
+
+/// @brief The call board alone in a window, over the demo restaurant, for tests, benchmarks and the
+/// scene renderer.
+///
+/// Orders are replaced with ORDER_CALLING_UPDATE frames, as the master sends them, so the board sees
+/// exactly what it sees in service. The clock is the harness's own and only moves when told.
+class BoardHarness {
+public:
+    explicit BoardHarness(std::chrono::milliseconds spotlightDuration = std::chrono::seconds(10));
+    ~BoardHarness();
+
+    /// Pick-up tickets: `preparing` in preparation (oldest first), then `ready` ready ones (newest last).
+    static QJsonArray counterOrders(int preparing, int ready);
+    static QString orderId(int index) { return QStringLiteral("ko-%1").arg(index); }
+
+    void setOrders(int preparing, int ready);
+    /// Sends one frame to the client as if it came from the master.
+    void receive(const QString &frame);
+    /// The order with that id becomes the new announcement (as an order-ready event does).
+    void announce(const QString &orderId);
+    void setConnected(bool connected);
+    void setDisplayMode(TvDisplayMode mode) { m_controller->setDisplayMode(mode); }
+    /// Moves the board's clock and lets the controller see it.
+    void setNow(const QDateTime &now);
+
+    /// Builds the screen in a window of that size and shows it; false when the QML fails to load.
+    bool show(QSize size, bool rightToLeft = false);
+    QQuickView *window() const { return m_view.get(); }
+    QQuickItem *screen() const;
+    QQuickItem *find(const QString &objectName) const;
+
+    BoardHarnessClient *client() const { return m_client; }
+    TvBoardController *controller() const { return m_controller; }
+    const std::shared_ptr<MemoryPreferenceStore> &preferences() const { return m_preferences; }
+    int chimes() const { return m_chimes->plays; }
+
+private:
+    std::shared_ptr<MemoryPreferenceStore> m_preferences;
+    std::shared_ptr<CountingSoundCue> m_chimes;
+    QDateTime m_now;
+    QPointer<BoardHarnessClient> m_client;
+    QPointer<TvBoardController> m_controller;
+    std::unique_ptr<QQuickView> m_view;
+};

@@ -1,0 +1,92 @@
+// Renders the call board in a named state to a PNG, for looking at every layout and state by eye:
+//   korva-tv-board-scenes --scene busy --size 1920x1080 --out board.png [--rtl] [--delay MS]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+
+#include "board_harness.h"
+#include "korva_qml_plugins.h"
+#include "screenshot_capture.h"
+
+namespace {
+
+struct Scene {
+    const char *name;
+    int preparing;
+    int ready;
+    bool announce;
+    bool connected;
+    TvDisplayMode mode;
+    bool openSettings;
+    bool settle;
+};
+
+constexpr Scene scenes[] = {
+    {"busy", 60, 20, true, true, TvDisplayMode::board, false, false},
+    {"service", 11, 7, true, true, TvDisplayMode::board, false, false},
+    {"settled", 11, 7, true, true, TvDisplayMode::board, false, true},
+    {"thirty", 30, 3, false, true, TvDisplayMode::board, false, false},
+    {"one-ready", 0, 1, true, true, TvDisplayMode::board, false, false},
+    {"two-ready", 4, 2, false, true, TvDisplayMode::board, false, false},
+    {"empty", 0, 0, false, true, TvDisplayMode::board, false, false},
+    {"reconnecting", 11, 7, false, false, TvDisplayMode::board, false, false},
+    {"idle", 0, 0, false, true, TvDisplayMode::diaporama, false, false},
+    {"settings", 11, 7, false, true, TvDisplayMode::board, true, false},
+    {"demo", -1, -1, false, true, TvDisplayMode::automatic, false, false},
+};
+
+const Scene *sceneNamed(const QString &name)
+{
+    for (const Scene &scene : scenes) {
+        if (name == QLatin1String(scene.name))
+            return &scene;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("busy, service, settled, thirty, one-ready, two-ready, "
+                                                              "empty, reconnecting, idle, settings, demo"),
+                      QStringLiteral("name"), QStringLiteral("service")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
+                      QStringLiteral("1920x1080")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("PNG to write"), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the capture"), QStringLiteral("ms"),
+                      QStringLiteral("900")});
+    parser.addOption({QStringLiteral("rtl"), QStringLiteral("Mirror the layout, as for ar-MA")});
+    parser.process(app);
+
+    const Scene *scene = sceneNamed(parser.value(QStringLiteral("scene")));
+    const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+    if (!scene || size.size() != 2 || !parser.isSet(QStringLiteral("out"))) {
+        std::fprintf(stderr, "usage: korva-tv-board-scenes --scene NAME --size WxH --out FILE\n");
+        return 64;
+    }
+
+    BoardHarness harness(scene->settle ? std::chrono::milliseconds(1) : std::chrono::seconds(60));
+    harness.setDisplayMode(scene->mode);
+    if (scene->preparing >= 0)
+        harness.setOrders(scene->preparing, scene->ready);
+    if (scene->announce && scene->ready > 0)
+        harness.announce(BoardHarness::orderId(scene->preparing + scene->ready - 1));
+    harness.setConnected(scene->connected);
+    if (!harness.show(QSize(size[0].toInt(), size[1].toInt()), parser.isSet(QStringLiteral("rtl"))))
+        return 2;
+    if (scene->openSettings)
+        QTimer::singleShot(100, harness.screen(),
+                           [&harness] { QMetaObject::invokeMethod(harness.screen(), "openSettingsDialog"); });
+    new ScreenshotCapture(harness.window(), parser.value(QStringLiteral("out")),
+                          parser.value(QStringLiteral("delay")).toInt(), QString());
+    return app.exec();
+}
