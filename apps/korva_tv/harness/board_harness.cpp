@@ -1,11 +1,13 @@
 #include "board_harness.h"
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 
+#include "frame_pacing.h"
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "memory_preference_store.h"
@@ -33,6 +35,8 @@ BoardHarness::BoardHarness(std::chrono::milliseconds spotlightDuration)
     , m_chimes(std::make_shared<CountingSoundCue>())
     , m_now(harnessStart())
 {
+    // The same frame pacing as the application.
+    requestPromptFrames();
     KorvaFonts::registerBundledFonts();
     m_client = new BoardHarnessClient(
         {m_preferences, std::make_shared<MemorySecretStore>(), [this] { return m_now; }});
@@ -129,6 +133,8 @@ bool BoardHarness::show(QSize size, bool rightToLeft)
     if (m_view->status() != QQuickView::Ready || !m_view->rootObject())
         return false;
     if (rightToLeft) {
+        // As the application does for Arabic: popups follow the application's direction.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         QQmlProperty(m_view->rootObject(), QStringLiteral("LayoutMirroring.enabled"), qmlContext(m_view->rootObject()))
             .write(true);
         QQmlProperty(m_view->rootObject(), QStringLiteral("LayoutMirroring.childrenInherit"),

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "command_line.h"
+#include "frame_pacing.h"
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Korva TV"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korva TV"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    requestPromptFrames();
 
     // Read before the application exists, so that --help needs no display.
     QStringList arguments;

@@ -78,22 +78,14 @@ void KeyedCrossSwitch::switchToFreshInstance()
     m_shownComponent = m_component;
     m_current = nullptr;
 
-    if (m_component && m_component->isReady()) {
-        QQmlContext *context = m_component->creationContext() ? m_component->creationContext() : qmlContext(this);
-        QObject *created = m_component->beginCreate(context);
-        if (auto *item = qobject_cast<QQuickItem *>(created)) {
-            QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-            item->setParent(this);
-            item->setParentItem(this);
-            applyPayload(item);
-            m_component->completeCreate();
-            fitToSelf(item);
-            m_current = item;
-            ++m_switchCount;
-        } else if (created) {
-            m_component->completeCreate();
-            delete created;
-        }
+    QQuickItem *item = takeSpare();
+    if (!item)
+        item = createInstance();
+    if (item) {
+        m_spare = nullptr;
+        m_current = item;
+        m_sourceOf.insert(item, m_component);
+        ++m_switchCount;
     }
 
     if (previous)
@@ -123,11 +115,45 @@ void KeyedCrossSwitch::switchToFreshInstance()
     Q_EMIT currentChanged();
 }
 
+QQuickItem *KeyedCrossSwitch::takeSpare()
+{
+    if (!m_reuseInstances || !m_spare || m_spareComponent != m_component)
+        return nullptr;
+    m_spare->setOpacity(1);
+    m_spare->setScale(1);
+    applyPayload(m_spare);
+    fitToSelf(m_spare);
+    m_spare->setVisible(true);
+    return m_spare;
+}
+
+QQuickItem *KeyedCrossSwitch::createInstance()
+{
+    if (!m_component || !m_component->isReady())
+        return nullptr;
+    QQmlContext *context = m_component->creationContext() ? m_component->creationContext() : qmlContext(this);
+    QObject *created = m_component->beginCreate(context);
+    auto *item = qobject_cast<QQuickItem *>(created);
+    if (!item) {
+        if (created) {
+            m_component->completeCreate();
+            delete created;
+        }
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(this);
+    item->setParentItem(this);
+    applyPayload(item);
+    m_component->completeCreate();
+    fitToSelf(item);
+    return item;
+}
+
 void KeyedCrossSwitch::retire(QQuickItem *item, bool animated)
 {
     if (!animated) {
-        item->setVisible(false);
-        item->deleteLater();
+        finishOutgoing(item);
         return;
     }
     m_outgoing.append(item);
@@ -146,7 +172,13 @@ void KeyedCrossSwitch::finishOutgoing(QQuickItem *item)
     m_outgoing.removeAll(item);
     m_outgoing.removeAll(nullptr);
     item->setVisible(false);
-    item->deleteLater();
+    const QPointer<QQmlComponent> source = m_sourceOf.take(item);
+    if (m_reuseInstances && !m_spare && source) {
+        m_spare = item;
+        m_spareComponent = source;
+    } else {
+        item->deleteLater();
+    }
     Q_EMIT transitioningChanged();
 }
 

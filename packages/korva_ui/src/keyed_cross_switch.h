@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QQmlComponent>
@@ -14,7 +15,9 @@ class QParallelAnimationGroup;
 /// The outgoing instance stays on screen while it fades out and the incoming one fades in (and may
 /// grow from enterScale to full size). The switch happens when the item is next polished, after every
 /// binding of the same change has settled, so a payload and a key that change together never show
-/// the new payload on the outgoing instance. A duration of 0 switches at once.
+/// the new payload on the outgoing instance. A duration of 0 switches at once. With reuseInstances,
+/// an instance that has faded out is kept hidden and serves the next key (its payload reapplied)
+/// instead of building a new one: for stateless content that must enter without a build's cost.
 class KeyedCrossSwitch : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +29,7 @@ class KeyedCrossSwitch : public QQuickItem {
     Q_PROPERTY(int enterEasing MEMBER m_enterEasing NOTIFY timingChanged)
     Q_PROPERTY(int exitEasing MEMBER m_exitEasing NOTIFY timingChanged)
     Q_PROPERTY(int scaleEasing MEMBER m_scaleEasing NOTIFY timingChanged)
+    Q_PROPERTY(bool reuseInstances MEMBER m_reuseInstances NOTIFY timingChanged)
     Q_PROPERTY(QQuickItem *current READ current NOTIFY currentChanged)
     Q_PROPERTY(bool transitioning READ transitioning NOTIFY transitioningChanged)
     Q_PROPERTY(int switchCount READ switchCount NOTIFY currentChanged)
@@ -65,6 +69,8 @@ private:
     void fitToSelf(QQuickItem *item) const;
     void retire(QQuickItem *item, bool animated);
     void finishOutgoing(QQuickItem *item);
+    QQuickItem *takeSpare();
+    QQuickItem *createInstance();
 
     QString m_key;
     QString m_shownKey;
@@ -80,5 +86,10 @@ private:
     QPointer<QQuickItem> m_current;
     QPointer<QParallelAnimationGroup> m_enterAnimation;
     QList<QPointer<QQuickItem>> m_outgoing;
+    bool m_reuseInstances = false;
+    QPointer<QQuickItem> m_spare;
+    QPointer<QQmlComponent> m_spareComponent;
+    /// The component each live instance was built from, so a spare only serves that component.
+    QHash<QQuickItem *, QPointer<QQmlComponent>> m_sourceOf;
     int m_switchCount = 0;
 };

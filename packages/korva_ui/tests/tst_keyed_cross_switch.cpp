@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QPointer>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -103,6 +105,30 @@ private Q_SLOTS:
         QCOMPARE(scene.current()->opacity(), 1.0);
         QCOMPARE(scene.current()->scale(), 1.0);
         QTRY_COMPARE(scene.instances().size(), 1);
+    }
+
+    void aFadedInstanceServesTheNextKeyWhenReused()
+    {
+        Scene scene(40);
+        scene.root->setProperty("reuseInstances", true);
+        scene.set(QStringLiteral("a"), QStringLiteral("101"));
+        QTRY_VERIFY(scene.current());
+        QPointer<QQuickItem> first = scene.current();
+        scene.set(QStringLiteral("b"), QStringLiteral("102"));
+        QTRY_COMPARE(scene.root->property("switchCount").toInt(), 2);
+        QTRY_VERIFY(!scene.root->property("transitioning").toBool());
+        QVERIFY(first);
+        QVERIFY(!first->isVisible());
+
+        scene.set(QStringLiteral("c"), QStringLiteral("103"));
+        QTRY_COMPARE(scene.root->property("switchCount").toInt(), 3);
+        QCOMPARE(scene.current(), first.data());
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->property("text").toString(), QStringLiteral("103"));
+        QTRY_VERIFY(!scene.root->property("transitioning").toBool());
+        QCOMPARE(first->opacity(), 1.0);
+        // One shown, one spare: never more built than that.
+        QCOMPARE(scene.instances().size(), 2);
     }
 
     void quickSuccessiveKeysLeaveOneInstance()

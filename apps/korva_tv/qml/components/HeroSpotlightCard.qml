@@ -89,6 +89,8 @@ Item {
             exitEasing: Easing.Linear
             scaleEasing: Easing.OutCubic
             sourceComponent: heroContent
+            // Each announcement enters without building its content anew.
+            reuseInstances: true
         }
     }
 

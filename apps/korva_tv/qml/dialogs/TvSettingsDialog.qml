@@ -90,6 +90,9 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
+        // Popups live in the window's overlay, outside the mirrored screen: mirror them here.
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
         Accessible.role: Accessible.Dialog
         Accessible.name: "Paramètres Korva TV"
 
