@@ -195,6 +195,24 @@ private Q_SLOTS:
         QVERIFY(harness.find(QStringLiteral("tv_idle_diaporama_player")));
     }
 
+    void theDialogsModeTileSwapsTheStageBehindIt()
+    {
+        BoardHarness harness;
+        harness.setDisplayMode(TvDisplayMode::board);
+        QVERIFY(harness.show(QSize(1280, 720)));
+        QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
+        QTest::keyClick(harness.window(), Qt::Key_M);
+        QTRY_VERIFY(dialogOpen(harness));
+        QQuickItem *tile = harness.find(QStringLiteral("tv_settings_mode_diaporama"));
+        QVERIFY(tile);
+        tile->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(QStringLiteral("tv_idle_diaporama_stage")));
+        QTRY_VERIFY(!harness.find(QStringLiteral("tv_departure_board_stage")));
+        QVERIFY(dialogOpen(harness));
+        QCOMPARE(harness.controller()->displayMode(), TvDisplayMode::diaporama);
+    }
+
     void heroFillsTheStageWithOneReadyOrder()
     {
         BoardHarness harness;
