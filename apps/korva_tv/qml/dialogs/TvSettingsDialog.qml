@@ -173,9 +173,6 @@ Popup {
             id: body
             objectName: "tv_settings_body"
 
-            readonly property Item focusedItem: Window.activeFocusItem
-            readonly property real revealMargin: 16
-
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: contentHeight
@@ -197,40 +194,10 @@ Popup {
             }
 
             // A remote has no wheel: the body follows the focus when it moves below or above the fold.
-            onFocusedItemChanged: reveal(focusedItem)
-            onHeightChanged: reveal(focusedItem)
-
-            function holds(item) {
-                for (let p = item; p; p = p.parent) {
-                    if (p === contentItem)
-                        return true
-                }
-                return false
-            }
-            function reveal(item) {
-                if (!item || !holds(item))
-                    return
-                const r = item.mapToItem(contentItem, 0, 0, item.width, item.height)
-                // Room for the focus ring, less when the viewport is barely taller than the control.
-                const margin = Math.max(0, Math.min(revealMargin, (height - r.height) / 2))
-                let target = contentY
-                if (r.y - margin < target)
-                    target = r.y - margin
-                else if (r.y + r.height + margin > target + height)
-                    target = r.y + r.height + margin - height
-                target = Math.max(0, Math.min(target, contentHeight - height))
-                if (Math.abs(target - contentY) < 0.5)
-                    return
-                scrollAnimation.to = target
-                scrollAnimation.restart()
-            }
-
-            NumberAnimation {
-                id: scrollAnimation
-                target: body
-                property: "contentY"
+            KorvaFocusReveal {
+                flickable: body
+                margin: 16
                 duration: KorvaMotion.duration(180)
-                easing.type: Easing.OutCubic
             }
 
             ColumnLayout {
