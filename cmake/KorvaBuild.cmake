@@ -31,7 +31,7 @@ function(korva_add_test)
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;KORVA_SCAN_PREFIXES=127.0.1;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
 endfunction()
 
 # korva_add_benchmark(NAME name SOURCES ... LIBRARIES ...): an executable that measures and prints

@@ -4,6 +4,8 @@ jobs=$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
 # Never let a run on a development or CI machine reach the update server.
 export KORVA_DISABLE_UPDATE_CHECKS="${KORVA_DISABLE_UPDATE_CHECKS:-1}"
+# The subnet scan probes loopback only (the simulator's 127.0.0.1), never this machine's subnets.
+export KORVA_SCAN_PREFIXES="${KORVA_SCAN_PREFIXES-127.0.0}"
 
 ensure_setup() {
     local missing=0

@@ -80,6 +80,19 @@ public:
     using KorvaSatelliteClient::safeNotifyListeners;
 };
 
+/// A client with real discovery whose inner steps a test calls directly.
+class DiscoveryClient : public KorvaSatelliteClient {
+public:
+    using KorvaSatelliteClient::KorvaSatelliteClient;
+
+    using KorvaSatelliteClient::handleUdpDatagram;
+    using KorvaSatelliteClient::listeningDiscoveryPort;
+    using KorvaSatelliteClient::probeMasterHealth;
+    using KorvaSatelliteClient::pruneDiscoveredMasters;
+    using KorvaSatelliteClient::readHealthDocument;
+    using KorvaSatelliteClient::setConnectionState;
+};
+
 /// Shared stores and a fixed clock, so that two clients can start one after the other on the same device.
 struct ClientFixture {
     std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
@@ -91,7 +104,23 @@ struct ClientFixture {
         return {preferences, secrets, [this] { return clock; }};
     }
     std::unique_ptr<RecordingClient> makeClient() { return std::make_unique<RecordingClient>(services()); }
+    /// Listens on a free port: tests run in parallel and never take the real discovery port.
+    std::unique_ptr<DiscoveryClient> makeDiscoveryClient()
+    {
+        auto client = std::make_unique<DiscoveryClient>(services());
+        client->setDiscoveryPort(0);
+        return client;
+    }
 };
+
+/// "ip:port", the key of a discovered master.
+inline QStringList masterKeys(const QList<DiscoveredMasterPos> &masters)
+{
+    QStringList keys;
+    for (const DiscoveredMasterPos &master : masters)
+        keys.append(master.ip() + QLatin1Char(':') + QString::number(master.port()));
+    return keys;
+}
 
 inline QString leaseTokenText(qint64 validUntilMs, const QString &clientName = QStringLiteral("  Chez Amal "),
                               const QString &currency = QStringLiteral(" MAD "))

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 #include <qcoro/qcorotask.h>
 
@@ -36,6 +37,16 @@ class QTimer;
 class QUdpSocket;
 class QWebSocket;
 class SecretStore;
+
+/// @brief What a pasted pairing code names: the master's address and, when given, its code and store.
+struct PairingPayload {
+    QString host;
+    int port = 8089;
+    std::optional<QString> pairingCode;
+    std::optional<QString> storeName;
+
+    bool operator==(const PairingPayload &) const = default;
+};
 
 /// @brief The one object through which a satellite works with its master POS.
 ///
@@ -61,6 +72,7 @@ class KorvaSatelliteClient : public QObject {
     Q_PROPERTY(QString storeName READ storeName NOTIFY changed)
     Q_PROPERTY(bool isScanningSubnet READ isScanningSubnet NOTIFY changed)
     Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY changed)
+    Q_PROPERTY(QVariantList discoveredMasterList READ discoveredMasterList NOTIFY changed)
 
 public:
     /// What the client needs from the platform; tests give in-memory stores and their own clock.
@@ -171,8 +183,9 @@ public:
 
     /// Authenticates with a master and opens the link; true once connected.
     virtual QCoro::Task<bool> connectToMaster(QString ip, int port, std::optional<QString> pairingCode = {});
-    /// Starts listening for masters' announcements.
+    /// Starts listening for masters' announcements (UDP, listen only) and pruning silent ones.
     virtual QCoro::Task<> startDiscovery();
+    /// Stops listening; the masters found so far and the state stay.
     virtual QCoro::Task<> stopDiscovery();
     /// Forgets the master and the lease; no automatic reconnection afterwards.
     QCoro::Task<> disconnect();
@@ -192,6 +205,35 @@ public:
     QCoro::Task<> persistOfflineOutbox();
     /// Replays the queued changes in order once connected; the number replayed.
     QCoro::Task<int> flushOfflineOutbox();
+
+    // ---- discovery (korva_satellite_client_discovery.cpp) ----------------------------------------
+    /// The masters found, by store name (case-insensitive), then by address.
+    QList<DiscoveredMasterPos> discoveredMasters() const;
+    /// discoveredMasters for QML: maps with ip, port, storeName, pairingCodeRequired and key ("ip:port").
+    QVariantList discoveredMasterList() const;
+    /// Asks every host of the local /24 subnets for the master's health document; the masters this
+    /// scan found, in the order found. While a scan runs, another returns discoveredMasters at once.
+    QCoro::Task<QList<DiscoveredMasterPos>> scanLocalSubnet();
+    /// The /24 prefixes worth scanning among these addresses: private ones first, at most two.
+    static QStringList detectLocalSubnetPrefixes(const QStringList &addresses);
+    void setDiscoveryPort(int port) { m_discoveryPort = port; }
+
+    /// Where the scan takes its prefixes; by default KORVA_SCAN_PREFIXES (comma-separated) when set,
+    /// else this machine's interfaces.
+    std::function<QStringList()> scanPrefixSource = &KorvaSatelliteClient::defaultScanPrefixes;
+    /// Port of the health document on a scanned host.
+    int healthProbePort = 8089;
+    std::chrono::milliseconds healthProbeTimeout{450};
+    std::chrono::milliseconds discoveryPruneInterval{std::chrono::seconds(5)};
+    /// A master not heard of for longer is dropped at the next prune (scanned ones age alike).
+    std::chrono::milliseconds discoveryMaxAge{std::chrono::seconds(25)};
+
+    // ---- pairing payloads (korva_satellite_client_pairing.cpp) ----------------------------------
+    /// Reads a pasted pairing code: the master's JSON object, a korva:// or http(s):// link, or host[:port].
+    static std::optional<PairingPayload> parsePairingPayload(const QString &text);
+    /// Connects with what the pairing code names; an unreadable code sets INVALID_PAIRING_PAYLOAD.
+    QCoro::Task<bool> connectFromPairingPayload(QString text);
+    // -- end of discovery and pairing
 
     /// An object from a response body; empty for blank text, invalid JSON or anything but an object.
     static QJsonObject tryDecodeMap(const QString &text);
@@ -336,6 +378,20 @@ protected:
     void fail(SatelliteConnectionState state, const QString &code, const QString &message);
     // -- end of authentication
 
+    // ---- discovery (korva_satellite_client_discovery.cpp) ------------------------------------------
+    /// Reads one announcement; anything but a master's announcement is ignored silently.
+    void handleUdpDatagram(const QByteArray &datagram, const QString &sourceAddress);
+    /// The master whose health document this address serves on healthProbePort; none otherwise.
+    QCoro::Task<std::optional<DiscoveredMasterPos>> probeMasterHealth(QString address);
+    /// A health document read as a master, or none when no acceptance rule holds.
+    static std::optional<DiscoveredMasterPos> readHealthDocument(const QJsonObject &document,
+                                                                 const QString &probedAddress, const QDateTime &now);
+    /// Drops the masters silent for longer than discoveryMaxAge; notifies when some went.
+    void pruneDiscoveredMasters();
+    /// The port the discovery socket is bound to; 0 without one.
+    int listeningDiscoveryPort() const;
+    // -- end of discovery
+
     void setConnectionState(SatelliteConnectionState state) { m_state = state; }
     void setError(std::optional<QString> code, std::optional<QString> message);
     /// Notifies the listeners unless disposed.
@@ -347,6 +403,13 @@ protected:
     const Services &services() const { return m_services; }
 
 private:
+    bool bindDiscoverySocket(QUdpSocket *socket, bool reusePort, QString *error) const;
+    void readPendingDatagrams();
+    void rememberMaster(const DiscoveredMasterPos &master);
+    /// KORVA_SCAN_PREFIXES when set, else the prefixes of this machine's interfaces.
+    static QStringList defaultScanPrefixes();
+    static QStringList localInterfaceAddresses();
+
     void restoreIdentity();
     void restoreStationFilter();
     void restoreMasterAddress();

@@ -36,6 +36,7 @@ struct LiveFixture {
         client->failoverProbeTimeout = 400ms;
         client->reconnectBaseDelay = 40ms;
         client->heartbeatInterval = 30ms;
+        client->setDiscoveryPort(0); // tests run in parallel: never the real discovery port
         QCoro::waitFor(client->init());
     }
     bool connectTo(const MasterSimulator &master)
