@@ -4,133 +4,138 @@ import QtQuick.Layouts
 import Korva.Ui
 import Korva.Mesh
 
-// The screen shown while the board is not connected: the connection state and this device's identity.
-Rectangle {
+// The screen shown while the satellite is not connected: find the master POS and pair with it, or
+// show the demo. Wide, an identity rail beside the connection stage; compact, one scrolling column.
+FocusScope {
     id: screen
 
     required property KorvaSatelliteClient client
+    readonly property alias pairingState: pairingState
+    readonly property bool wide: KorvaPairingLayout.isWide(width)
+    readonly property real padding: wide ? 32 : 16
 
+    /// Gives the focus to one of the state's focus targets ("pin", "retry", "master", "scan").
+    function focusTarget(target) {
+        switch (target) {
+        case "pin":
+            stage.focusPin()
+            break
+        case "retry":
+            stage.focusRetry()
+            break
+        case "master":
+            if (!stage.focusFirstMaster())
+                stage.focusScan()
+            break
+        default:
+            stage.focusScan()
+        }
+    }
+    /// True while the user has not moved the focus away from where the screen put it.
+    function focusIsUntouched() {
+        const current = Window.activeFocusItem
+        return !current || current === screen || current === stage.scanButton || !screen.activeFocus
+    }
 
-    KorvaConnectionStatus {
-        id: status
+    focus: true
+    Component.onCompleted: Qt.callLater(() => screen.focusTarget(pairingState.initialFocusTarget))
+
+    KorvaPairingScreenState {
+        id: pairingState
         client: screen.client
     }
 
-    gradient: Gradient {
-        GradientStop { position: 0.0; color: "#0B1220" }
-        GradientStop { position: 1.0; color: "#070B11" }
-    }
-
-    RowLayout {
-        objectName: "korva_pairing_badge"
-        anchors { left: parent.left; top: parent.top; margins: 32 }
-        spacing: 12
-        KorvaIcon { name: "connected_tv"; size: 32; color: "#10B981" }
-        Label {
-            text: screen.client.appBadgeTitle
-            font.pixelSize: 22
-            font.weight: Font.DemiBold
-            color: "white"
+    Connections {
+        target: pairingState
+        function onFocusRequested(target) { screen.focusTarget(target) }
+        function onFirstMasterFound() {
+            if (screen.focusIsUntouched())
+                stage.focusFirstMaster()
         }
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 760)
-        spacing: 20
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: KorvaPairingPalette.backgroundTop }
+            GradientStop { position: 1.0; color: KorvaPairingPalette.backgroundBottom }
+        }
+    }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignHCenter
-            spacing: 16
-            Rectangle {
-                id: dot
-                objectName: "korva_pairing_status_dot"
-                implicitWidth: 16; implicitHeight: 16; radius: 8
-                color: status.searching ? "#10B981" : "#F59E0B"
-                SequentialAnimation on opacity {
-                    running: status.searching && !KorvaMotion.reduced
-                    loops: Animation.Infinite
-                    NumberAnimation { to: 0.25; duration: 900; easing.type: Easing.InOutSine }
-                    NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutSine }
-                }
-            }
-            Label {
-                objectName: "korva_pairing_status_title"
-                text: status.title
-                font.pixelSize: 40
-                font.weight: Font.Bold
-                color: "white"
+    // Compact: a thin accent bar across the top.
+    Rectangle {
+        id: topBar
+        visible: !screen.wide
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: visible ? 4 : 0
+        color: KorvaPairingPalette.accent
+    }
+
+    Item {
+        id: content
+        objectName: "korva_pairing_content"
+        anchors { top: topBar.bottom; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter }
+        width: KorvaPairingLayout.contentWidth(screen.width)
+
+        readonly property real gap: 32
+        readonly property real rowWidth: width - 2 * screen.padding
+        readonly property real sideWidth: KorvaPairingLayout.sidePanelWidth(rowWidth, gap)
+        readonly property real stageWidth: screen.wide ? KorvaPairingLayout.stageWidth(rowWidth, gap) : rowWidth
+
+        Loader {
+            objectName: "korva_pairing_rail"
+            active: screen.wide
+            visible: active
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: screen.padding }
+            width: content.sideWidth
+            sourceComponent: Component {
+                PairingIdentityRail { pairingState: screen.pairingState }
             }
         }
 
-        Label {
-            Layout.fillWidth: true
-            objectName: "korva_pairing_status_detail"
-            text: status.detail
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 20
-            color: "#94A3B8"
-        }
-
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 12
-            implicitWidth: identity.implicitWidth + 48
-            implicitHeight: identity.implicitHeight + 32
-            radius: 16
-            color: "#0F1520"
-            border.color: "#1E293B"
+        Flickable {
+            id: stageScroller
+            objectName: "korva_pairing_stage"
+            // Wide, the stage's own column; the scroll bar sits in the outer padding.
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+            width: content.stageWidth + screen.padding * (screen.wide ? 1 : 2)
+            contentHeight: stageColumn.implicitHeight + 2 * screen.padding
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            // Dragging the column puts any on-screen keyboard away.
+            onMovementStarted: Qt.inputMethod.hide()
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             ColumnLayout {
-                id: identity
-                anchors.centerIn: parent
-                spacing: 6
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: screen.client.deviceName
-                    font.pixelSize: 24
-                    font.weight: Font.DemiBold
-                    color: "white"
+                id: stageColumn
+                anchors { left: parent.left; leftMargin: screen.wide ? 0 : screen.padding }
+                y: screen.padding
+                width: content.stageWidth
+                spacing: 16
+
+                Loader {
+                    active: !screen.wide
+                    visible: active
+                    sourceComponent: Component {
+                        PairingCompactHeader { pairingState: screen.pairingState }
+                    }
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 4
                 }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: screen.client.deviceId
-                    font.pixelSize: 15
-                    color: "#64748B"
+                PairingStageContent {
+                    id: stage
+                    pairingState: screen.pairingState
+                    screenWidth: screen.width
+                    Layout.fillWidth: true
                 }
             }
         }
 
-        // The board without any master, for showing the product offline.
-        Button {
-            id: demoButton
-            objectName: "korva_demo_mode_btn"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-            leftPadding: 22
-            rightPadding: 22
-            focus: true
-            flat: true
-            enabled: screen.client.stateName !== "authenticating"
-            onClicked: screen.client.enterDemoMode()
-            contentItem: RowLayout {
-                spacing: 10
-                KorvaIcon { name: "play_circle"; size: 24; color: "#10B981" }
-                Label {
-                    text: "Mode Démo (Aperçu hors ligne)"
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                    color: "white"
-                }
-            }
-            background: Rectangle {
-                radius: 12
-                color: demoButton.activeFocus ? Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.14) : "transparent"
-                border.width: demoButton.activeFocus ? 2 : 1
-                border.color: demoButton.activeFocus ? "#10B981" : "#334155"
-            }
+        // A remote has no wheel: the stage follows the focus below and above the fold.
+        KorvaFocusReveal {
+            flickable: stageScroller
+            margin: 24
+            duration: KorvaMotion.duration(180)
         }
     }
 }

@@ -1,0 +1,466 @@
+#include <QColor>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "korva_fonts.h"
+#include "pairing_screen_support.h"
+#include "pairing_screen_window.h"
+
+namespace {
+
+const QColor kAccent(0x25, 0x63, 0xEB);
+
+/// A steerable client behind the real screen.
+struct ScreenFixture {
+    ClientFixture stores;
+    std::unique_ptr<ScreenClient> client;
+    PairingScreenWindow ui;
+
+    /// Motion is reduced unless asked otherwise, so that colours settle at once.
+    bool setUp(QSize size = QSize(1280, 1400), const QByteArray &reduceMotion = "1")
+    {
+        qputenv("KORVA_REDUCE_MOTION", reduceMotion);
+        client = std::make_unique<ScreenClient>(stores.services());
+        client->scanPrefixSource = [] { return QStringList(); };
+        QCoro::waitFor(client->init());
+        client->discoveryStarts = 0;
+        return ui.show(client.get(), size);
+    }
+    QString card(const QString &key) const { return QStringLiteral("korva_master_card_") + key; }
+    void announceTwo()
+    {
+        client->announce(QStringLiteral("10.0.0.5"), 8089, QStringLiteral("Bistro du Port"));
+        client->announce(QStringLiteral("10.0.0.6"), 8089, QStringLiteral("Café des Arts"), true);
+    }
+};
+
+QColor colorOf(const QVariant &value)
+{
+    return value.value<QColor>();
+}
+
+} // namespace
+
+/// The pairing screen as the remote and the mouse meet it: layouts, focus, cards, panels, busy state.
+class TestKorvaPairingScreen : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        KorvaFonts::registerBundledFonts();
+    }
+
+    void layoutFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<double>("contentWidth");
+        QTest::newRow("859: compact") << 859 << false << 859.0;
+        QTest::newRow("860: wide") << 860 << true << 860.0;
+        QTest::newRow("1439: the whole width") << 1439 << true << 1439.0;
+        QTest::newRow("1440: 1320 centred") << 1440 << true << 1320.0;
+        QTest::newRow("1920: 1320 centred") << 1920 << true << 1320.0;
+    }
+    void layoutFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QFETCH(double, contentWidth);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(width, 900)));
+        QQuickItem *content = fixture.ui.item(QStringLiteral("korva_pairing_content"));
+        QVERIFY(content);
+        QTRY_COMPARE(content->width(), contentWidth);
+        QCOMPARE(content->x(), (width - contentWidth) / 2);
+        QQuickItem *rail = fixture.ui.item(QStringLiteral("korva_pairing_rail"));
+        QCOMPARE(rail->property("item").value<QObject *>() != nullptr, wide);
+        // One badge at a time, in the rail or in the compact header.
+        QCOMPARE(fixture.ui.count(QStringLiteral("korva_pairing_badge")), 1);
+        QVERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_badge")));
+        QVERIFY(fixture.ui.shown(QStringLiteral("korva_demo_mode_btn")));
+        QVERIFY(fixture.ui.item(QStringLiteral("korva_demo_mode_btn"))->height() >= 48);
+
+        // Chosen again at every resize.
+        fixture.ui.resize(wide ? 859 : 860);
+        QTRY_COMPARE(rail->property("item").value<QObject *>() != nullptr, !wide);
+        QCOMPARE(fixture.ui.count(QStringLiteral("korva_pairing_badge")), 1);
+    }
+
+    void theIdentityRail()
+    {
+        ScreenFixture fixture;
+        fixture.stores.preferences->setString(QStringLiteral("korva_mesh_tv_device_id"), QStringLiteral("tv-42"));
+        QVERIFY(fixture.setUp(QSize(1920, 1080)));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_badge_title"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Korva TV"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_identifier_row"), QStringLiteral("valueText")).toString(),
+                 QStringLiteral("TV-42"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_discovery_row"), QStringLiteral("valueText")).toString(),
+                 QStringLiteral("Port 8090"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_terminal_row"), QStringLiteral("valueText")).toString(),
+                 fixture.client->deviceName());
+    }
+
+    void theFocusStartsOnTheScanWithoutMasters()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_subnet_scan_btn"));
+        // The first master to appear takes it while the user has not moved.
+        fixture.announceTwo();
+        QTRY_COMPARE(fixture.ui.focused(), fixture.card(QStringLiteral("10.0.0.5:8089")));
+    }
+
+    void aFirstMasterLeavesAMovedFocusAlone()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_subnet_scan_btn"));
+        fixture.ui.press(Qt::Key_Left);
+        QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_refresh_btn"));
+        fixture.announceTwo();
+        QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_refresh_btn"));
+    }
+
+    void cardsFollowTheMasters()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        QVERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_empty_discovery")));
+        fixture.announceTwo();
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_empty_discovery")));
+        const QString open = fixture.card(QStringLiteral("10.0.0.5:8089"));
+        const QString locked = fixture.card(QStringLiteral("10.0.0.6:8089"));
+        QVERIFY(fixture.ui.shown(open) && fixture.ui.shown(locked));
+        QVERIFY(fixture.ui.item(open)->height() >= 72);
+        QCOMPARE(fixture.ui.read(open, QStringLiteral("address")).toString(), QStringLiteral("10.0.0.5:8089"));
+        QCOMPARE(fixture.ui.child(open, QStringLiteral("korva_master_card_icon"))->property("iconName").toString(),
+                 QStringLiteral("point_of_sale"));
+        QCOMPARE(fixture.ui.child(locked, QStringLiteral("korva_master_card_icon"))->property("iconName").toString(),
+                 QStringLiteral("lock"));
+        // In the client's order, one under the other.
+        QVERIFY(fixture.ui.settle());
+        QVERIFY(fixture.ui.item(open)->mapToScene({0, 0}).y() < fixture.ui.item(locked)->mapToScene({0, 0}).y());
+
+        // A card keeps its delegate (and so the focus) when its master is announced again.
+        QPointer<QQuickItem> first = fixture.ui.item(open);
+        first->forceActiveFocus();
+        fixture.announceTwo();
+        QCOMPARE(fixture.ui.item(open), first.data());
+        QCOMPARE(fixture.ui.focused(), open);
+    }
+
+    void highlightedCards()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.announceTwo();
+        const QString first = fixture.card(QStringLiteral("10.0.0.5:8089"));
+        const QString second = fixture.card(QStringLiteral("10.0.0.6:8089"));
+        QTRY_COMPARE(fixture.ui.focused(), first);
+        QQuickItem *chip = fixture.ui.child(first, QStringLiteral("korva_master_card_chip"));
+        QQuickItem *frame = fixture.ui.background(first);
+
+        // Focused with the keyboard: thick accent border and a filled chip.
+        QCOMPARE(QQmlProperty::read(frame, QStringLiteral("border.width")).toReal(), 3.0);
+        QCOMPARE(colorOf(QQmlProperty::read(frame, QStringLiteral("border.color"))), kAccent);
+        QTRY_COMPARE(colorOf(chip->property("color")), kAccent);
+
+        // The focus moves on: the resting look comes back.
+        fixture.ui.press(Qt::Key_Down);
+        QCOMPARE(fixture.ui.focused(), second);
+        QCOMPARE(QQmlProperty::read(frame, QStringLiteral("border.width")).toReal(), 1.0);
+        QTRY_VERIFY(qAbs(colorOf(chip->property("color")).alphaF() - 0.16) < 0.01);
+
+        // Hovered alone: a thin translucent accent border and the filled chip.
+        QTest::mouseMove(fixture.ui.window.get(), fixture.ui.centre(first));
+        QTRY_VERIFY(fixture.ui.item(first)->property("hovered").toBool());
+        QCOMPARE(QQmlProperty::read(frame, QStringLiteral("border.width")).toReal(), 1.0);
+        const QColor hoverBorder = colorOf(QQmlProperty::read(frame, QStringLiteral("border.color")));
+        QTRY_COMPARE(hoverBorder.rgb(), kAccent.rgb());
+        QVERIFY(hoverBorder.alphaF() < 1);
+        QTRY_COMPARE(colorOf(chip->property("color")), kAccent);
+    }
+
+    void aNarrowCardUsesTheSquareChip()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1920, 1200)));
+        fixture.announceTwo();
+        QVERIFY(fixture.ui.settle());
+        const QString first = fixture.card(QStringLiteral("10.0.0.5:8089"));
+        QQuickItem *card = fixture.ui.item(first);
+        QCOMPARE(card->property("compact").toBool(), false);
+        QQuickItem *chip = fixture.ui.child(first, QStringLiteral("korva_master_card_chip"));
+        QVERIFY(chip->width() > 44);
+        card->setWidth(399);
+        QCOMPARE(card->property("compact").toBool(), true);
+        QTRY_COMPARE(chip->width(), 44.0);
+        QCOMPARE(chip->height(), 44.0);
+    }
+
+    void enterOnACardConnects()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.announceTwo();
+        QTRY_COMPARE(fixture.ui.focused(), fixture.card(QStringLiteral("10.0.0.5:8089")));
+        fixture.ui.press(Qt::Key_Return);
+        QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
+        QCOMPARE(fixture.client->connectCalls.first().ip, QStringLiteral("10.0.0.5"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_ip_field"), QStringLiteral("text")).toString(),
+                 QStringLiteral("10.0.0.5"));
+    }
+
+    void aCardThatWantsACodeOpensThePanel()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.announceTwo();
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_code_panel")));
+        fixture.ui.click(fixture.card(QStringLiteral("10.0.0.6:8089")));
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_panel")));
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Appairage sécurisé · Café des Arts"));
+        QVERIFY(fixture.client->connectCalls.isEmpty());
+
+        fixture.ui.type(QStringLiteral("482913"));
+        fixture.ui.press(Qt::Key_Return);
+        QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
+        QCOMPARE(fixture.client->connectCalls.first().pairingCode, std::optional<QString>(QStringLiteral("482913")));
+    }
+
+    void theCodeFieldTakesSixDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters refused") << QStringLiteral("12ab34") << QStringLiteral("1234");
+        QTest::newRow("a seventh digit refused") << QStringLiteral("1234567") << QStringLiteral("123456");
+        QTest::newRow("signs and spaces refused") << QStringLiteral("-1 2.3") << QStringLiteral("123");
+    }
+    void theCodeFieldTakesSixDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.client->become(SatelliteConnectionState::pairingRequired);
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
+        fixture.ui.type(typed);
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_field"), QStringLiteral("text")).toString(), kept);
+        QCOMPARE(fixture.ui.state->pinText(), kept);
+    }
+
+    void validatingFiveDigits()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.ui.state->setIpText(QStringLiteral("10.0.0.9"));
+        fixture.client->become(SatelliteConnectionState::pairingRequired);
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
+        fixture.ui.type(QStringLiteral("12345"));
+        fixture.ui.click(QStringLiteral("korva_pairing_code_submit_btn"));
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_form_error")));
+        QCOMPARE(fixture.ui.state->formErrorText(),
+                 QStringLiteral("Saisissez les 6 chiffres du code d'appairage affiché sur Korva POS."));
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
+        QVERIFY(fixture.client->connectCalls.isEmpty());
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Appairage sécurisé · 10.0.0.9"));
+    }
+
+    void thePanelTitleWithoutStoreOrAddress()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.client->become(SatelliteConnectionState::pairingRequired, QStringLiteral("Code requis."));
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_panel")));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Appairage sécurisé · la caisse principale"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_explanation"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Code requis."));
+        // The panel tells the master's message: no notice repeats it.
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Code d'appairage requis"));
+    }
+
+    void whileAuthenticatingOnlyTheFieldsStayUsable()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.announceTwo();
+        fixture.ui.state->setPinText(QStringLiteral("1"));
+        QCoro::waitFor(fixture.ui.state->connectToDiscoveredTask(QStringLiteral("10.0.0.6:8089")));
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_panel")));
+        fixture.client->connectCalls.clear();
+        fixture.client->become(SatelliteConnectionState::authenticating);
+
+        const QStringList disabled = {
+            QStringLiteral("korva_subnet_scan_btn"),         QStringLiteral("korva_pairing_refresh_btn"),
+            QStringLiteral("korva_paste_pairing_code_btn"),  QStringLiteral("korva_pairing_connect_btn"),
+            QStringLiteral("korva_demo_mode_btn"),           QStringLiteral("korva_pairing_code_submit_btn"),
+            QStringLiteral("korva_pairing_code_cancel_btn"), fixture.card(QStringLiteral("10.0.0.5:8089")),
+            fixture.card(QStringLiteral("10.0.0.6:8089")),
+        };
+        for (const QString &name : disabled)
+            QVERIFY2(!fixture.ui.item(name)->isEnabled(), qPrintable(name));
+        for (const char *field : {"korva_pairing_payload_field", "korva_pairing_ip_field", "korva_pairing_port_field",
+                                  "korva_pairing_code_field"})
+            QVERIFY2(fixture.ui.item(QLatin1StringView(field))->isEnabled(), field);
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
+                 QStringLiteral("Connexion en cours…"));
+        QVERIFY(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("running")).toBool());
+
+        // A tap or the activation key on a card does nothing.
+        fixture.ui.click(fixture.card(QStringLiteral("10.0.0.5:8089")));
+        fixture.ui.item(fixture.card(QStringLiteral("10.0.0.5:8089")))->forceActiveFocus();
+        fixture.ui.press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(fixture.client->connectCalls.isEmpty());
+
+        // The code field's submit key still works.
+        fixture.ui.item(QStringLiteral("korva_pairing_code_field"))->forceActiveFocus();
+        fixture.ui.type(QStringLiteral("23456"));
+        fixture.ui.press(Qt::Key_Return);
+        QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
+
+        // Usable again, the button that had the focus takes it back.
+        fixture.client->become(SatelliteConnectionState::disconnected);
+        QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_connect_btn"))->isEnabled());
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
+                 QStringLiteral("Connecter à la caisse"));
+    }
+
+    void noticesInTheirOrder()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_form_error")));
+        fixture.client->become(SatelliteConnectionState::disconnected, QStringLiteral("Impossible de joindre."));
+        QVERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
+        fixture.ui.click(QStringLiteral("korva_pairing_connect_btn"));
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_form_error")));
+        QVERIFY(fixture.ui.settle());
+        QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_client_error"))->mapToScene({0, 0}).y() <
+                fixture.ui.item(QStringLiteral("korva_pairing_form_error"))->mapToScene({0, 0}).y());
+        QCOMPARE(fixture.ui.child(QStringLiteral("korva_pairing_form_error"), QStringLiteral("korva_pairing_notice_text"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("Saisissez l'adresse IP locale de la caisse principale (ex. 192.168.1.42)."));
+    }
+
+    void revokedShowsTheBannerWithTheFocusOnRetry()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.client->become(SatelliteConnectionState::revoked, QStringLiteral("Cet appareil a été révoqué."));
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_revoked_banner")));
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_revoked_message"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Cet appareil a été révoqué."));
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_retry_btn"));
+        QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_retry_btn"))->height() >= 48);
+        QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_change_master_btn"))->height() >= 48);
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
+                 QStringLiteral("Terminal révoqué par la caisse"));
+    }
+
+    void theStatusDot_data()
+    {
+        QTest::addColumn<QByteArray>("reduceMotion");
+        QTest::addColumn<bool>("pulses");
+        QTest::newRow("animated") << QByteArray("0") << true;
+        QTest::newRow("reduced motion: a still dot") << QByteArray("1") << false;
+    }
+    void theStatusDot()
+    {
+        QFETCH(QByteArray, reduceMotion);
+        QFETCH(bool, pulses);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 900), reduceMotion));
+        fixture.client->become(SatelliteConnectionState::discovering);
+        QQuickItem *dot = fixture.ui.item(QStringLiteral("korva_pairing_status_dot"));
+        QVERIFY(dot);
+        QCOMPARE(dot->width(), 18.0);
+        QCOMPARE(dot->property("animating").toBool(), pulses);
+        QCOMPARE(fixture.ui.child(QStringLiteral("korva_pairing_status_dot"), QStringLiteral("korva_pairing_status_ring"))
+                     ->isVisible(),
+                 pulses);
+        if (pulses)
+            QTRY_VERIFY(dot->property("progress").toReal() > 0);
+        else
+            QCOMPARE(dot->property("progress").toReal(), 0.0);
+
+        // Stops and returns to rest when the state no longer pulses.
+        fixture.client->become(SatelliteConnectionState::pairingRequired);
+        QCOMPARE(dot->property("animating").toBool(), false);
+        QCOMPARE(dot->property("progress").toReal(), 0.0);
+        QCOMPARE(colorOf(dot->property("color")), QColor(0xF5, 0x9E, 0x0B));
+    }
+
+    void theDemoButton()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 720)));
+        QVERIFY(fixture.ui.window->contentItem()->boundingRect().contains(
+            fixture.ui.centre(QStringLiteral("korva_demo_mode_btn"))));
+        fixture.ui.click(QStringLiteral("korva_demo_mode_btn"));
+        QTRY_VERIFY(fixture.client->isDemoMode());
+    }
+
+    void refreshRestartsDiscovery()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.ui.click(QStringLiteral("korva_pairing_refresh_btn"));
+        QTRY_COMPARE(fixture.client->discoveryStarts, 1);
+    }
+
+    void pastingFillsTheForm()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.ui.state->clipboardReader = [] { return std::optional<QString>(QStringLiteral("10.0.0.8:8100")); };
+        fixture.ui.click(QStringLiteral("korva_paste_pairing_code_btn"));
+        QTRY_COMPARE(fixture.ui.read(QStringLiteral("korva_pairing_payload_field"), QStringLiteral("text")).toString(),
+                     QStringLiteral("10.0.0.8:8100"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_ip_field"), QStringLiteral("text")).toString(),
+                 QStringLiteral("10.0.0.8"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_port_field"), QStringLiteral("text")).toString(),
+                 QStringLiteral("8100"));
+        QVERIFY(fixture.client->connectCalls.isEmpty());
+    }
+
+    void theManualFormWithTheKeyboard()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.ui.item(QStringLiteral("korva_pairing_ip_field"))->forceActiveFocus();
+        fixture.ui.type(QStringLiteral("10.0.0.3"));
+        // The address field's submit key moves to the port.
+        fixture.ui.press(Qt::Key_Return);
+        QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_port_field"));
+        QCOMPARE(fixture.ui.state->ipText(), QStringLiteral("10.0.0.3"));
+        fixture.ui.press(Qt::Key_End);
+        for (int i = 0; i < 4; ++i)
+            fixture.ui.press(Qt::Key_Backspace);
+        // Digits only.
+        fixture.ui.type(QStringLiteral("9a1b00"));
+        QCOMPARE(fixture.ui.state->portText(), QStringLiteral("9100"));
+        fixture.ui.press(Qt::Key_Return);
+        QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
+        QCOMPARE(fixture.client->connectCalls.first().port, 9100);
+        // Up leaves a text field, since the remote's arrows cannot otherwise.
+        fixture.ui.press(Qt::Key_Up);
+        QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_ip_field"));
+    }
+};
+
+QTEST_MAIN(TestKorvaPairingScreen)
+#include "tst_korva_pairing_screen.moc"
