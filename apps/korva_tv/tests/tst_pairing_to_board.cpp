@@ -1,0 +1,187 @@
+// The application from the pairing screen to the board, against a simulated master announcing on loopback.
+#include <memory>
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUdpSocket>
+
+#include "key_map.h"
+#include "korva_fonts.h"
+#include "korva_qml_plugins.h"
+#include "korva_tv_app.h"
+#include "master_simulator.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A UDP port nobody listens on now, for this test's announcements only.
+int freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+QQuickItem *findInItemTree(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findInItemTree(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The application as main() builds it, with in-memory stores, a private announcement port and no scan.
+struct PairingApp {
+    std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    const int discoveryPort = freeUdpPort();
+    QPointer<KorvaSatelliteClient> client;
+    std::unique_ptr<KorvaTvApp> app;
+    QQmlApplicationEngine engine;
+    QPointer<QQuickWindow> window;
+
+    PairingApp()
+    {
+        KorvaTvApp::Services services{
+            .preferences = preferences,
+            .createClient =
+                [this](QObject *parent) {
+                    client = new KorvaSatelliteClient({preferences, secrets, [] { return QDateTime::currentDateTime(); }},
+                                                      parent);
+                    client->setDiscoveryPort(discoveryPort);
+                    client->scanPrefixSource = [] { return QStringList{}; };
+                    client->authTimeout = 2000ms;
+                    client->webSocketOpenTimeout = 2000ms;
+                    client->snapshotTimeout = 2000ms;
+                    client->reconnectBaseDelay = 40ms;
+                    return client.data();
+                },
+            .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
+        };
+        app = std::make_unique<KorvaTvApp>(10s, services);
+        app->start();
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app.get())}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
+        if (!engine.rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (window) {
+            window->resize(1280, 720);
+            new KorvaKeyMap(window);
+        }
+    }
+    ~PairingApp() { app->dispose(); }
+
+    QQuickItem *find(const QString &objectName) const
+    {
+        return window ? findInItemTree(window->contentItem(), objectName) : nullptr;
+    }
+    /// Gives the item the focus and presses OK on it, as a remote does.
+    void activate(QQuickItem *item)
+    {
+        item->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.data(), Qt::Key_Return);
+    }
+};
+
+MasterSimConfig announcingMaster(int discoveryPort)
+{
+    MasterSimConfig config;
+    config.port = 0;
+    config.pingInterval = 0ms;
+    config.announce = true;
+    config.announcePort = quint16(discoveryPort);
+    config.announceInterval = 100ms;
+    config.storeName = QStringLiteral("Burger Atlas Maarif");
+    return config;
+}
+
+QString cardName(const MasterSimulator &master)
+{
+    return QStringLiteral("korva_master_card_127.0.0.1:%1").arg(master.port());
+}
+
+} // namespace
+
+class TestPairingToBoard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        KorvaFonts::registerBundledFonts();
+    }
+
+    void anAnnouncedMasterBecomesACardThatConnects()
+    {
+        PairingApp fixture;
+        QVERIFY(fixture.window);
+        MasterSimulator master(announcingMaster(fixture.discoveryPort));
+        QVERIFY(master.start());
+
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.find(cardName(master)), 5000);
+        fixture.activate(fixture.find(cardName(master)));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
+        QTRY_VERIFY(fixture.find(QStringLiteral("tv_call_board_screen")));
+        QCOMPARE(fixture.client->masterPort(), int(master.port()));
+    }
+
+    void aMasterAskingForACodeOpensTheCodePanel()
+    {
+        PairingApp fixture;
+        QVERIFY(fixture.window);
+        MasterSimConfig config = announcingMaster(fixture.discoveryPort);
+        config.pairingCode = QStringLiteral("482913");
+        MasterSimulator master(config);
+        QVERIFY(master.start());
+
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.find(cardName(master)), 5000);
+        fixture.activate(fixture.find(cardName(master)));
+        QTRY_VERIFY(fixture.find(QStringLiteral("korva_pairing_code_panel")));
+        QQuickItem *code = fixture.find(QStringLiteral("korva_pairing_code_field"));
+        QVERIFY(code);
+        QTRY_VERIFY(code->hasActiveFocus());
+        for (const char digit : QByteArrayLiteral("482913"))
+            QTest::keyClick(fixture.window.data(), digit);
+        QTest::keyClick(fixture.window.data(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
+    }
+
+    void aRevokedScreenShowsTheBannerAndCanChangeMaster()
+    {
+        PairingApp fixture;
+        QVERIFY(fixture.window);
+        MasterSimulator master(announcingMaster(fixture.discoveryPort));
+        QVERIFY(master.start());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.find(cardName(master)), 5000);
+        fixture.activate(fixture.find(cardName(master)));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
+
+        master.revoke(fixture.client->deviceId(), QStringLiteral("Retiré par le gérant"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::pairingScreenKey(), 5000);
+        QTRY_VERIFY(fixture.find(QStringLiteral("korva_pairing_revoked_banner")));
+
+        QQuickItem *change = fixture.find(QStringLiteral("korva_pairing_change_master_btn"));
+        QVERIFY(change);
+        fixture.activate(change);
+        QTRY_VERIFY(fixture.client->masterIp().value_or(QString()).isEmpty());
+        QTRY_COMPARE(fixture.client->stateName(), QStringLiteral("discovering"));
+        QTRY_VERIFY(!fixture.find(QStringLiteral("korva_pairing_revoked_banner")));
+    }
+};
+
+QTEST_MAIN(TestPairingToBoard)
+#include "tst_pairing_to_board.moc"
