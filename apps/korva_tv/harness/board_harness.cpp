@@ -8,6 +8,7 @@
 #include <QQuickItem>
 
 #include "frame_pacing.h"
+#include "item_tree.h"
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "memory_preference_store.h"
@@ -149,25 +150,8 @@ bool BoardHarness::show(QSize size, bool rightToLeft)
 
 QQuickItem *BoardHarness::screen() const { return m_view ? m_view->rootObject() : nullptr; }
 
-namespace {
-
-/// Depth first through the visual tree: view delegates have no QObject parent to be found by.
-QQuickItem *findInItemTree(QQuickItem *item, const QString &objectName)
-{
-    if (item->objectName() == objectName)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findInItemTree(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QQuickItem *BoardHarness::find(const QString &objectName) const
 {
     // The window's content item holds the screen and the overlay where popups live.
-    return m_view ? findInItemTree(m_view->contentItem(), objectName) : nullptr;
+    return m_view ? KorvaItemTree::firstItemNamed(m_view->contentItem(), objectName) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include "item_tree.h"
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
@@ -26,20 +27,6 @@ int freeUdpPort()
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
-}
-
-QQuickItem *findInItemTree(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findInItemTree(child, objectName))
-            return found;
-    }
-    return nullptr;
 }
 
 /// The application as main() builds it, with in-memory stores, a private announcement port and no scan.
@@ -86,7 +73,7 @@ struct PairingApp {
 
     QQuickItem *find(const QString &objectName) const
     {
-        return window ? findInItemTree(window->contentItem(), objectName) : nullptr;
+        return window ? KorvaItemTree::firstItemNamed(window->contentItem(), objectName) : nullptr;
     }
     /// Gives the item the focus and presses OK on it, as a remote does.
     void activate(QQuickItem *item)
@@ -113,6 +100,15 @@ QString cardName(const MasterSimulator &master)
     return QStringLiteral("korva_master_card_127.0.0.1:%1").arg(master.port());
 }
 
+/// Waits for the master's card and presses OK on it.
+bool activateCardOf(PairingApp &fixture, const MasterSimulator &master)
+{
+    if (!QTest::qWaitFor([&] { return fixture.find(cardName(master)) != nullptr; }, 5000))
+        return false;
+    fixture.activate(fixture.find(cardName(master)));
+    return true;
+}
+
 } // namespace
 
 class TestPairingToBoard : public QObject {
@@ -132,8 +128,7 @@ private Q_SLOTS:
         MasterSimulator master(announcingMaster(fixture.discoveryPort));
         QVERIFY(master.start());
 
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.find(cardName(master)), 5000);
-        fixture.activate(fixture.find(cardName(master)));
+        QVERIFY(activateCardOf(fixture, master));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
         QTRY_VERIFY(fixture.find(QStringLiteral("tv_call_board_screen")));
         QCOMPARE(fixture.client->masterPort(), int(master.port()));
@@ -148,8 +143,7 @@ private Q_SLOTS:
         MasterSimulator master(config);
         QVERIFY(master.start());
 
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.find(cardName(master)), 5000);
-        fixture.activate(fixture.find(cardName(master)));
+        QVERIFY(activateCardOf(fixture, master));
         QTRY_VERIFY(fixture.find(QStringLiteral("korva_pairing_code_panel")));
         QQuickItem *code = fixture.find(QStringLiteral("korva_pairing_code_field"));
         QVERIFY(code);
@@ -166,8 +160,7 @@ private Q_SLOTS:
         QVERIFY(fixture.window);
         MasterSimulator master(announcingMaster(fixture.discoveryPort));
         QVERIFY(master.start());
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.find(cardName(master)), 5000);
-        fixture.activate(fixture.find(cardName(master)));
+        QVERIFY(activateCardOf(fixture, master));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
 
         master.revoke(fixture.client->deviceId(), QStringLiteral("Retiré par le gérant"));

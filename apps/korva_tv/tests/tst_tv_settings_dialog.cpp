@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "item_tree.h"
 #include "../../../packages/korva_mesh_client/tests/test_support.h"
 #include "key_map.h"
 #include "korva_fonts.h"
@@ -161,19 +162,7 @@ struct DialogFixture {
         });
     }
 
-    /// Searches the item tree: delegates of a Repeater have no QObject parent to find them by.
-    QQuickItem *item(const QString &name) const { return findItem(window->contentItem(), name); }
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        const auto children = from->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    QQuickItem *item(const QString &name) const { return KorvaItemTree::firstItemNamed(window->contentItem(), name); }
     QString focused() const
     {
         QQuickItem *current = window->activeFocusItem();

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <QSet>
 
-KorvaDiscoveredMasterModel::KorvaDiscoveredMasterModel(QObject *parent) : QAbstractListModel(parent) {}
+KorvaDiscoveredMasterModel::KorvaDiscoveredMasterModel(QObject *parent) : KeyedListModel(parent) {}
 
 QString KorvaDiscoveredMasterModel::keyOf(const QString &ip, qint64 port)
 {
@@ -22,91 +21,37 @@ KorvaDiscoveredMasterModel::Row KorvaDiscoveredMasterModel::rowFor(const Discove
 
 std::optional<KorvaDiscoveredMasterModel::Row> KorvaDiscoveredMasterModel::rowWithKey(const QString &key) const
 {
-    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&key](const Row &row) { return row.key == key; });
-    return found == m_rows.cend() ? std::nullopt : std::optional<Row>(*found);
+    const auto found = std::find_if(rows().cbegin(), rows().cend(), [&key](const Row &row) { return row.key == key; });
+    return found == rows().cend() ? std::nullopt : std::optional<Row>(*found);
 }
 
 void KorvaDiscoveredMasterModel::setMasters(const QList<DiscoveredMasterPos> &masters)
 {
     QList<Row> target;
-    QSet<QString> keys;
-    for (const DiscoveredMasterPos &master : masters) {
-        Row row = rowFor(master);
-        if (!keys.contains(row.key)) {
-            keys.insert(row.key);
-            target.append(std::move(row));
-        }
-    }
-    const int before = count();
-    removeRowsNotIn(target);
-    for (int position = 0; position < target.size(); ++position)
-        placeRow(position, target[position]);
-    if (count() != before)
+    target.reserve(masters.size());
+    for (const DiscoveredMasterPos &master : masters)
+        target.append(rowFor(master));
+    if (applyRows(target))
         Q_EMIT countChanged();
-}
-
-void KorvaDiscoveredMasterModel::removeRowsNotIn(const QList<Row> &target)
-{
-    QSet<QString> kept;
-    for (const Row &row : target)
-        kept.insert(row.key);
-    // From the end, so the rows still to look at keep their indices.
-    for (int i = count() - 1; i >= 0; --i) {
-        if (kept.contains(m_rows[i].key))
-            continue;
-        beginRemoveRows({}, i, i);
-        m_rows.removeAt(i);
-        endRemoveRows();
-    }
-}
-
-void KorvaDiscoveredMasterModel::placeRow(int position, const Row &row)
-{
-    // Rows before `position` are already in place: the row is at `position`, further down, or new.
-    int found = -1;
-    for (int i = position; i < count() && found < 0; ++i) {
-        if (m_rows[i].key == row.key)
-            found = i;
-    }
-    if (found < 0) {
-        beginInsertRows({}, position, position);
-        m_rows.insert(position, row);
-        endInsertRows();
-        return;
-    }
-    if (found != position) {
-        beginMoveRows({}, found, found, {}, position);
-        m_rows.move(found, position);
-        endMoveRows();
-    }
-    if (m_rows[position] != row) {
-        m_rows[position] = row;
-        Q_EMIT dataChanged(index(position), index(position));
-    }
-}
-
-int KorvaDiscoveredMasterModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
 }
 
 QVariant KorvaDiscoveredMasterModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const Row *row = rowAt(index);
+    if (!row)
         return {};
-    const Row &row = m_rows[index.row()];
     switch (role) {
     case KeyRole:
-        return row.key;
+        return row->key;
     case IpRole:
-        return row.ip;
+        return row->ip;
     case PortRole:
-        return row.port;
+        return row->port;
     case StoreNameRole:
     case Qt::DisplayRole:
-        return row.storeName;
+        return row->storeName;
     case PairingCodeRequiredRole:
-        return row.pairingCodeRequired;
+        return row->pairingCodeRequired;
     default:
         return {};
     }

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include "item_tree.h"
 #include "key_map.h"
 #include "korva_pairing_screen_state.h"
 
@@ -68,17 +69,7 @@ struct PairingScreenWindow {
     /// item tree: delegates of a Repeater have no QObject parent to find them by.
     QList<QQuickItem *> named(const QString &name, QQuickItem *from = nullptr) const
     {
-        QList<QQuickItem *> found;
-        QList<QQuickItem *> pending{from ? from : window->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *next = pending.takeLast();
-            if (next->objectName() == name)
-                found.append(next);
-            const QList<QQuickItem *> children = next->childItems();
-            for (auto child = children.crbegin(); child != children.crend(); ++child)
-                pending.append(*child);
-        }
-        return found;
+        return KorvaItemTree::itemsNamed(from ? from : window->contentItem(), name);
     }
     QQuickItem *item(const QString &name) const
     {
