@@ -233,8 +233,12 @@ private Q_SLOTS:
         query.addQueryItem(QStringLiteral("device_name"), QStringLiteral("TV+App"));
         url.setQuery(query);
         QSignalSpy opened(&master, &MasterSimulator::linkOpened);
+        QSignalSpy linkConnected(&link, &QWebSocket::connected);
         link.open(url);
         QTRY_COMPARE(opened.size(), 1);
+        // The master counts the link open once it has answered the upgrade; the client only once it has read
+        // that answer, and a message sent before then is lost.
+        QTRY_COMPARE(linkConnected.size(), 1);
         QCOMPARE(opened.first().first().toString(), QStringLiteral("dev-1"));
         QCOMPARE(master.requests().last().query.queryItemValue(QStringLiteral("app_type")), QStringLiteral("tv"));
 
