@@ -60,15 +60,25 @@ int main(int argc, char **argv)
         return 2;
     QQuickWindow *window = harness.window();
     std::atomic<int> frames{0};
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
-    if (!QTest::qWaitForWindowExposed(window))
+    QElapsedTimer sinceLastFrame;
+    sinceLastFrame.start();
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            ++frames;
+            sinceLastFrame.restart();
+        },
+        Qt::DirectConnection);
+    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitFor([&frames] { return frames.load() > 0; }))
         return 2;
-    QTest::qWait(500);
+    // At rest: every animation has drawn its last frame.
+    const auto quiet = [&sinceLastFrame] { return QTest::qWaitFor([&] { return sinceLastFrame.elapsed() > 60; }); };
 
     // The oldest ticket in preparation goes ready and back, over and over: the board gains and loses a
     // ready order, announces it (hero entry, chime) and the preparing grid shifts every time.
     const QString moving = BoardHarness::orderId(0);
     int bumpIndex = 0;
+    // pauseMs < 0: each bump waits until the board is at rest again.
     const auto measure = [&](int bumps, int pauseMs) {
         std::vector<qint64> latencies;
         for (int i = 0; i < bumps; ++i, ++bumpIndex) {
@@ -76,7 +86,10 @@ int main(int argc, char **argv)
             timer.start();
             harness.receive(bump(moving, bumpIndex % 2 == 0 ? QStringLiteral("ready") : QStringLiteral("preparing")));
             latencies.push_back(untilNextFrame(window, timer));
-            QTest::qWait(pauseMs);
+            if (pauseMs >= 0)
+                QTest::qWait(pauseMs);
+            else if (!quiet())
+                std::printf("(the board did not come to rest within 5 s)\n");
         }
         std::sort(latencies.begin(), latencies.end());
         return latencies;
@@ -86,7 +99,7 @@ int main(int argc, char **argv)
     };
 
     // A kitchen bumps every few seconds: each bump finds the previous entry played out.
-    const std::vector<qint64> service = measure(120, 360);
+    const std::vector<qint64> service = measure(120, -1);
     std::printf("(60 preparing, 20 ready, 1920x1080, 120 bumps; p50 %.2f ms)\n", percentile(service, 0.5) / 1e6);
     const bool latencyOk =
         reportRatio("KITCHEN_ORDER_BUMPED to frame swapped, p99", percentile(service, 0.99), 16.7e6, 1.0);
@@ -96,18 +109,22 @@ int main(int argc, char **argv)
     std::printf("%-60s p50 %.2f ms, p99 %.2f ms (no target)\n", "Same, in a burst of bumps 50 ms apart",
                 percentile(burst, 0.5) / 1e6, percentile(burst, 0.99) / 1e6);
 
-    // At rest: no order change, no spotlight, no animation. The clock ticks often but the minute stays.
-    QTest::qWait(1500);
-    harness.controller()->clockInterval = std::chrono::milliseconds(25);
+    // At rest: no order change, no spotlight, no animation. The clock ticks every 5 ms but the minute stays.
+    // Settled: the spotlight's live look has ended and its change of look has drawn its last frame.
+    if (!QTest::qWaitFor([&] { return !harness.controller()->isLiveSpotlightActive(); }) || !quiet())
+        return 2;
+    constexpr int restTicks = 60;
+    constexpr auto tick = std::chrono::milliseconds(5);
+    harness.controller()->clockInterval = tick;
     harness.controller()->startClock();
-    QTest::qWait(300);
     const int restStart = frames.load();
-    QTest::qWait(2000);
+    QTest::qWait(int(restTicks * tick.count()));
     const int restFrames = frames.load() - restStart;
     harness.setNow(harness.controller()->now().addSecs(60));
-    QTest::qWait(300);
+    // The outcome shows in minuteFrames.
+    (void)QTest::qWaitFor([&] { return frames.load() > restStart + restFrames; }, 1000);
     const int minuteFrames = frames.load() - restStart - restFrames;
-    std::printf("%-60s %8d frames in 2 s at rest, %d on the next minute  %s\n", "Board at rest", restFrames,
+    std::printf("%-60s %8d frames over %d clock ticks at rest, %d on the next minute  %s\n", "Board at rest", restFrames, restTicks,
                 minuteFrames, restFrames == 0 && minuteFrames > 0 ? "ok" : "MISSED");
     return latencyOk && restFrames == 0 && minuteFrames > 0 ? 0 : 1;
 }
