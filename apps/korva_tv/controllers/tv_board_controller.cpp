@@ -92,10 +92,9 @@ std::optional<KitchenOrder> TvBoardController::spotlightOrder() const
     return spotlightAmong(readyOrders());
 }
 
-QList<KitchenOrder> TvBoardController::secondaryReadyOrders() const
+QList<KitchenOrder> TvBoardController::allBut(const QList<KitchenOrder> &ready,
+                                              const std::optional<KitchenOrder> &spotlight)
 {
-    const QList<KitchenOrder> ready = readyOrders();
-    const std::optional<KitchenOrder> spotlight = spotlightAmong(ready);
     QList<KitchenOrder> result;
     if (!spotlight)
         return result;
@@ -104,6 +103,24 @@ QList<KitchenOrder> TvBoardController::secondaryReadyOrders() const
             result.append(order);
     }
     return result;
+}
+
+QList<KitchenOrder> TvBoardController::secondaryReadyOrders() const
+{
+    const QList<KitchenOrder> ready = readyOrders();
+    return allBut(ready, spotlightAmong(ready));
+}
+
+TvBoardView TvBoardController::view() const
+{
+    TvBoardView view;
+    view.preparing = preparingOrders();
+    view.ready = readyOrders();
+    view.spotlight = spotlightAmong(view.ready);
+    view.secondaryReady = allBut(view.ready, view.spotlight);
+    view.liveSpotlight = m_liveSpotlight && view.spotlight.has_value();
+    view.showsDiaporama = showsDiaporamaWith(view.preparing, view.ready);
+    return view;
 }
 
 QList<KioskPromoBanner> TvBoardController::activePromoSlides() const
@@ -128,6 +145,11 @@ QList<KioskPromoBanner> TvBoardController::effectiveDiaporamaSlides() const
 
 bool TvBoardController::shouldShowDiaporama() const
 {
+    return showsDiaporamaWith(preparingOrders(), readyOrders());
+}
+
+bool TvBoardController::showsDiaporamaWith(const QList<KitchenOrder> &preparing, const QList<KitchenOrder> &ready) const
+{
     switch (m_displayMode) {
     case TvDisplayMode::diaporama:
         return true;
@@ -136,7 +158,7 @@ bool TvBoardController::shouldShowDiaporama() const
     case TvDisplayMode::automatic:
         break;
     }
-    return preparingOrders().isEmpty() && readyOrders().isEmpty() && !activePromoSlides().isEmpty();
+    return preparing.isEmpty() && ready.isEmpty() && !activePromoSlides().isEmpty();
 }
 
 bool TvBoardController::isLiveSpotlightActive() const

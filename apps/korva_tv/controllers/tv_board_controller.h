@@ -30,6 +30,16 @@ QString tvDisplayModeCode(TvDisplayMode mode);
 /// Trims and lower-cases; "board" and "diaporama" name their modes, anything else gives automatic.
 TvDisplayMode tvDisplayModeFromCode(const QString &code);
 
+/// @brief Everything the board shows of the client at one moment, derived in one pass.
+struct TvBoardView {
+    QList<KitchenOrder> preparing;
+    QList<KitchenOrder> ready;
+    std::optional<KitchenOrder> spotlight;
+    QList<KitchenOrder> secondaryReady;
+    bool liveSpotlight = false;
+    bool showsDiaporama = false;
+};
+
 /// @brief The model behind the call board: the order columns, the spotlight, the clock and the two settings.
 ///
 /// Listens to the client (it never disposes it), derives every list from the client's data on each read,
@@ -79,6 +89,8 @@ public:
     QList<KioskPromoBanner> effectiveDiaporamaSlides() const;
     /// diaporama: always; board: never; automatic: nothing to prepare, nothing ready and own slides to show.
     bool shouldShowDiaporama() const;
+    /// The lists, the spotlight and the two flags above, reading the client's views once.
+    TvBoardView view() const;
 
     // ---- stored values ------------------------------------------------------------------------
     TvDisplayMode displayMode() const { return m_displayMode; }
@@ -126,6 +138,8 @@ private:
     void onSpotlightElapsed();
     void playChime();
     std::optional<KitchenOrder> spotlightAmong(const QList<KitchenOrder> &ready) const;
+    static QList<KitchenOrder> allBut(const QList<KitchenOrder> &ready, const std::optional<KitchenOrder> &spotlight);
+    bool showsDiaporamaWith(const QList<KitchenOrder> &preparing, const QList<KitchenOrder> &ready) const;
     void safeNotifyListeners();
 
     QPointer<KorvaSatelliteClient> m_client;

@@ -28,14 +28,19 @@ void TvBoardPresenter::refresh()
         m_secondaryReady->setOrders({});
         m_spotlight.reset();
         m_readyCount = 0;
+        m_liveSpotlight = false;
+        m_showsDiaporama = false;
         Q_EMIT changed();
         return;
     }
-    const std::optional<KitchenOrder> spotlight = m_controller->spotlightOrder();
-    m_spotlight = spotlight ? std::optional(TvOrderListModel::rowFor(*spotlight)) : std::nullopt;
-    m_readyCount = int(m_controller->readyOrders().size());
-    m_preparing->setOrders(m_controller->preparingOrders());
-    m_secondaryReady->setOrders(m_controller->secondaryReadyOrders());
+    // One pass over the client's views per notification; every property reads from it.
+    const TvBoardView view = m_controller->view();
+    m_spotlight = view.spotlight ? std::optional(TvOrderListModel::rowFor(*view.spotlight)) : std::nullopt;
+    m_readyCount = int(view.ready.size());
+    m_liveSpotlight = view.liveSpotlight;
+    m_showsDiaporama = view.showsDiaporama;
+    m_preparing->setOrders(view.preparing);
+    m_secondaryReady->setOrders(view.secondaryReady);
     Q_EMIT changed();
 }
 

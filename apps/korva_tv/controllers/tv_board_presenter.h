@@ -57,7 +57,7 @@ public:
     int readyCount() const { return m_readyCount; }
 
     bool hasSpotlight() const { return m_spotlight.has_value(); }
-    bool liveSpotlight() const { return m_controller && m_controller->isLiveSpotlightActive(); }
+    bool liveSpotlight() const { return m_liveSpotlight; }
     QString spotlightOrderId() const { return m_spotlight ? m_spotlight->orderId : QString(); }
     QString spotlightOrderNumber() const { return m_spotlight ? m_spotlight->orderNumber : QString(); }
     QString spotlightChannelBadge() const { return m_spotlight ? m_spotlight->channelBadge : QString(); }
@@ -65,7 +65,7 @@ public:
     /// Changes with every new spotlight announcement, also of the same order: replays the hero's entry.
     QString spotlightContentKey() const;
 
-    bool showsDiaporama() const { return m_controller && m_controller->shouldShowDiaporama(); }
+    bool showsDiaporama() const { return m_showsDiaporama; }
     bool isConnected() const;
     QString brandTitle() const;
     QString brandName() const;
@@ -101,4 +101,6 @@ private:
     TvOrderListModel *m_secondaryReady;
     std::optional<TvOrderListModel::Row> m_spotlight;
     int m_readyCount = 0;
+    bool m_liveSpotlight = false;
+    bool m_showsDiaporama = false;
 };

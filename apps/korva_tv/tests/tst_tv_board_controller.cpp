@@ -225,6 +225,13 @@ private Q_SLOTS:
         QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
         QCOMPARE(ids(controller->secondaryReadyOrders()), QStringList{QStringLiteral("b")});
         QCOMPARE(m_cue->plays, 1);
+        // The one-pass view says the same as the separate reads.
+        const TvBoardView view = controller->view();
+        QCOMPARE(ids(view.ready), ids(controller->readyOrders()));
+        QCOMPARE(ids(view.preparing), ids(controller->preparingOrders()));
+        QCOMPARE(idOf(view.spotlight), QStringLiteral("a"));
+        QCOMPARE(ids(view.secondaryReady), QStringList{QStringLiteral("b")});
+        QVERIFY(view.liveSpotlight);
 
         QSignalSpy changed(controller.get(), &TvBoardController::changed);
         QTRY_VERIFY(!controller->isLiveSpotlightActive());
@@ -358,6 +365,7 @@ private Q_SLOTS:
         auto controller = makeController();
         controller->setDisplayModeIndex(mode);
         QCOMPARE(controller->shouldShowDiaporama(), expected);
+        QCOMPARE(controller->view().showsDiaporama, expected);
         QCOMPARE(controller->effectiveDiaporamaSlides().size(), effectiveSlides);
     }
 
