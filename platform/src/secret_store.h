@@ -8,6 +8,8 @@
 class SecretStore {
 public:
     enum class ReadOutcome { found, notFound, unavailable };
+    /// `error` says why a call failed; on a success it says why a stand-in store (the secret file)
+    /// took the place of the credential store, and is empty otherwise.
     struct ReadResult {
         ReadOutcome outcome = ReadOutcome::unavailable;
         QString secret;

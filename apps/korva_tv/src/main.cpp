@@ -13,6 +13,7 @@
 #include "korva_tv_app.h"
 #include "screenshot_capture.h"
 #include "settings_preference_store.h"
+#include "termination_signals.h"
 #include "tv_app_log.h"
 
 namespace {
@@ -56,6 +57,14 @@ int main(int argc, char *argv[])
 
     // A widgets application: the platform's alert sound is only reachable through it.
     QApplication application(argc, argv);
+    // Made before anything that holds the link or the preferences: from here on, being told to stop
+    // ends the event loop and goes through dispose() below, as closing the window does.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [](int signalNumber) {
+        logTvApp(QStringLiteral("Stopping on ") + TerminationSignals::name(signalNumber));
+        // exit(), not quit(): a window must not be able to refuse.
+        QCoreApplication::exit(0);
+    });
     KorvaFonts::registerBundledFonts();
     KorvaTvApp::Services services = KorvaTvApp::platformServices(registerPlatformServices());
     services.provisionedMaster = options->connectTo;

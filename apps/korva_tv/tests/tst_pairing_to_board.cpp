@@ -39,7 +39,8 @@ struct PairingApp {
     QQmlApplicationEngine engine;
     QPointer<QQuickWindow> window;
 
-    PairingApp()
+    /// `provisioned`: the master --connect names.
+    explicit PairingApp(std::optional<QPair<QString, int>> provisioned = std::nullopt)
     {
         KorvaTvApp::Services services{
             .preferences = preferences,
@@ -56,6 +57,7 @@ struct PairingApp {
                     return client.data();
                 },
             .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
+            .provisionedMaster = provisioned,
         };
         app = std::make_unique<KorvaTvApp>(10s, services);
         app->start();
@@ -85,9 +87,7 @@ struct PairingApp {
 
 MasterSimConfig announcingMaster(int discoveryPort)
 {
-    MasterSimConfig config;
-    config.port = 0;
-    config.pingInterval = 0ms;
+    MasterSimConfig config = MasterSimConfig::forTests();
     config.announce = true;
     config.announcePort = quint16(discoveryPort);
     config.announceInterval = 100ms;
@@ -147,6 +147,29 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.find(QStringLiteral("korva_pairing_code_panel")));
         QQuickItem *code = fixture.find(QStringLiteral("korva_pairing_code_field"));
         QVERIFY(code);
+        QTRY_VERIFY(code->hasActiveFocus());
+        for (const char digit : QByteArrayLiteral("482913"))
+            QTest::keyClick(fixture.window.data(), digit);
+        QTest::keyClick(fixture.window.data(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
+    }
+
+    void connectingAtStartToAMasterAskingForACodeFillsItsAddress()
+    {
+        MasterSimConfig config = announcingMaster(0);
+        config.announce = false;
+        config.pairingCode = QStringLiteral("482913");
+        MasterSimulator master(config);
+        QVERIFY(master.start());
+        PairingApp fixture(QPair<QString, int>(QStringLiteral("127.0.0.1"), master.port()));
+        QVERIFY(fixture.window);
+
+        QTRY_VERIFY(fixture.find(QStringLiteral("korva_pairing_code_panel")));
+        QTRY_COMPARE(fixture.find(QStringLiteral("korva_pairing_ip_field"))->property("text").toString(),
+                     QStringLiteral("127.0.0.1"));
+        QCOMPARE(fixture.find(QStringLiteral("korva_pairing_port_field"))->property("text").toString(),
+                 QString::number(master.port()));
+        QQuickItem *code = fixture.find(QStringLiteral("korva_pairing_code_field"));
         QTRY_VERIFY(code->hasActiveFocus());
         for (const char digit : QByteArrayLiteral("482913"))
             QTest::keyClick(fixture.window.data(), digit);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "bounded_http_exchange.h"
 #include "network_access.h"
 
 Q_LOGGING_CATEGORY(lcKorvaMediaCache, "korva.media_cache")
@@ -28,7 +29,7 @@ bool isRemoteUrl(const QString &text)
 KorvaMediaCacheService::KorvaMediaCacheService(QObject *parent)
     : QObject(parent)
     , applicationSupportDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-    , m_httpClient(new QNetworkAccessManager(this))
+    , m_httpClient(BoundedHttp::createManager(this))
 {
 }
 

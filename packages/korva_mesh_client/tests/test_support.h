@@ -98,10 +98,12 @@ struct ClientFixture {
     std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     QDateTime clock = QDateTime::fromMSecsSinceEpoch(1800000000000);
+    /// The client's monotonic clock, in milliseconds; moved by hand like `clock`.
+    qint64 monotonicMs = 1'000'000;
 
     KorvaSatelliteClient::Services services()
     {
-        return {preferences, secrets, [this] { return clock; }};
+        return {preferences, secrets, [this] { return clock; }, [this] { return monotonicMs; }};
     }
     std::unique_ptr<RecordingClient> makeClient() { return std::make_unique<RecordingClient>(services()); }
     /// Listens on a free port: tests run in parallel and never take the real discovery port.

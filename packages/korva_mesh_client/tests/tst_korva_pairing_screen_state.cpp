@@ -394,11 +394,13 @@ private Q_SLOTS:
         QVERIFY(!fixture.client->isDemoMode());
         QCOMPARE(fixture.state.pinText(), QStringLiteral("12"));
 
-        // The submit keys of the text fields still work, and so does the revocation banner's retry.
+        // The fields stay editable, but neither their submit keys nor a retry start a second connection.
         fixture.state.setIpText(QStringLiteral("10.0.0.6"));
+        QCOMPARE(fixture.state.ipText(), QStringLiteral("10.0.0.6"));
         QCoro::waitFor(fixture.state.submitManualConnectionTask());
+        QCoro::waitFor(fixture.state.submitManualConnectionTask(true));
         QCoro::waitFor(fixture.state.retryCurrentMasterTask());
-        QCOMPARE(fixture.connections().size(), 2);
+        QVERIFY(fixture.connections().isEmpty());
     }
 
     void actionsWhenIdle()

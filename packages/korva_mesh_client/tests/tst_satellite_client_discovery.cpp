@@ -113,6 +113,77 @@ private Q_SLOTS:
         QCOMPARE(notified.size(), 1);
     }
 
+    void theListHoldsAtMostSixtyFourMasters()
+    {
+        ClientFixture fixture;
+        auto client = fixture.makeDiscoveryClient();
+        const auto announce = [&](int host) {
+            client->handleUdpDatagram(masterAt(QStringLiteral("10.0.%1.%2").arg(host / 250).arg(host % 250), 8089,
+                                               QStringLiteral("Caisse %1").arg(host)),
+                                      {});
+        };
+        for (int host = 0; host < 64; ++host) {
+            announce(host);
+            fixture.clock = fixture.clock.addSecs(1);
+        }
+        QCOMPARE(client->discoveredMasterMap().size(), 64);
+        // The oldest speaks again: it is now the freshest, and the next newcomer displaces the second oldest.
+        announce(0);
+        fixture.clock = fixture.clock.addSecs(1);
+        announce(500);
+        QCOMPARE(client->discoveredMasterMap().size(), 64);
+        QVERIFY(client->discoveredMasterMap().contains(QStringLiteral("10.0.0.0:8089")));
+        QVERIFY(!client->discoveredMasterMap().contains(QStringLiteral("10.0.0.1:8089")));
+        QVERIFY(client->discoveredMasterMap().contains(QStringLiteral("10.0.2.0:8089")));
+
+        // A flood from 20,000 addresses still leaves 64 masters: the last ones heard.
+        for (int host = 1000; host < 21000; ++host) {
+            fixture.clock = fixture.clock.addMSecs(1);
+            announce(host);
+        }
+        QCOMPARE(client->discoveredMasterMap().size(), 64);
+        QVERIFY(client->discoveredMasterMap().contains(QStringLiteral("10.0.83.249:8089"))); // host 20999
+        QCOMPARE(client->discoveredMasters().size(), 64);
+    }
+
+    void announcementNotificationsAreThrottled()
+    {
+        ClientFixture fixture;
+        auto client = fixture.makeDiscoveryClient();
+        QCOMPARE(client->discoveryNotifyInterval, std::chrono::milliseconds(250));
+        client->discoveryNotifyInterval = std::chrono::milliseconds(30);
+        QSignalSpy notified(client.get(), &KorvaSatelliteClient::changed);
+        // The first change shows at once; those that follow within the interval wait for one more.
+        for (int host = 1; host <= 1000; ++host)
+            client->handleUdpDatagram(masterAt(QStringLiteral("10.0.1.%1").arg(host % 250), 8089 + host / 250,
+                                               QStringLiteral("Caisse")),
+                                      {});
+        QCOMPARE(notified.size(), 1);
+        QTRY_COMPARE(notified.size(), 2);
+        QCOMPARE(client->discoveredMasterMap().size(), 64);
+        // Once the interval has passed on the monotonic clock, the next change shows at once again.
+        fixture.monotonicMs += 30;
+        client->handleUdpDatagram(masterAt(QStringLiteral("10.0.9.9"), 8089, QStringLiteral("Nouvelle")), {});
+        QCOMPARE(notified.size(), 3);
+    }
+
+    void largeDatagramsAreNotRead()
+    {
+        ClientFixture fixture;
+        auto client = fixture.makeDiscoveryClient();
+        QCoro::waitFor(client->startDiscovery());
+        const quint16 port = quint16(client->listeningDiscoveryPort());
+        QVERIFY(port != 0);
+        QUdpSocket sender;
+        QByteArray padded = masterAt(QStringLiteral("127.0.0.7"), 8089, QString(9000, QLatin1Char('x')));
+        QVERIFY(padded.size() > 8 * 1024);
+        sender.writeDatagram(padded, QHostAddress::LocalHost, port);
+        sender.writeDatagram(masterAt(QStringLiteral("127.0.0.8"), 8089, QStringLiteral("Petite")), QHostAddress::LocalHost,
+                             port);
+        QTRY_VERIFY(client->discoveredMasterMap().contains(QStringLiteral("127.0.0.8:8089")));
+        QVERIFY(!client->discoveredMasterMap().contains(QStringLiteral("127.0.0.7:8089")));
+    }
+
     void announcedAgainReplacesTheEntry()
     {
         ClientFixture fixture;

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "fallback_secret_store.h"
+#include "file_secret_store.h"
 #include "media_cache_service.h"
 #include "settings_preference_store.h"
 #include "test_support.h"
@@ -175,22 +177,17 @@ private Q_SLOTS:
         QCOMPARE(KorvaCurrency::symbol(), QStringLiteral("MAD"));
     }
 
-    void plainPreferenceTokenMovesToTheCredentialStore()
+    void legacyPreferenceTokenLeavesOnlyOnceItsNewHomeConfirmed_data()
     {
-        ClientFixture fixture;
-        const QString token = leaseTokenText(kNow + 1000);
-        fixture.preferences->setString(kToken, token);
-        auto client = fixture.makeClient();
-        QCoro::waitFor(client->init());
-        QVERIFY(!fixture.preferences->contains(kToken));
-        QCOMPARE(fixture.secrets->secrets().value(kToken), token);
-        QVERIFY(client->lease().has_value());
+        QTest::addColumn<bool>("unavailable");
+        QTest::newRow("credential store confirms") << false;
+        QTest::newRow("nothing confirms") << true;
     }
-
-    void withoutCredentialStoreTheTokenStaysInMemoryOnly()
+    void legacyPreferenceTokenLeavesOnlyOnceItsNewHomeConfirmed()
     {
+        QFETCH(bool, unavailable);
         ClientFixture fixture;
-        fixture.secrets->unavailable = true;
+        fixture.secrets->unavailable = unavailable;
         const QString token = leaseTokenText(kNow + 1000);
         fixture.preferences->setString(kToken, token);
         fixture.preferences->setString(kIp, QStringLiteral("127.0.0.1"));
@@ -199,13 +196,89 @@ private Q_SLOTS:
         QCoro::waitFor(client->init());
         QCoro::waitFor(client->persistConnectionState());
 
-        QVERIFY(!fixture.preferences->contains(kToken));
+        // Either way this run holds the lease and reconnects with it.
         QCOMPARE(client->leaseToken(), token);
         QCOMPARE(client->connectCalls.size(), 1);
+        QCOMPARE(fixture.preferences->contains(kToken), unavailable);
+        QCOMPARE(fixture.secrets->secrets().value(kToken), unavailable ? QString() : token);
         const QStringList lines = log.lines();
-        QCOMPARE(lines.size(), 1);
-        QVERIFY(lines.first().startsWith(QStringLiteral("[KorvaSatelliteClient] Credential store unavailable")));
+        QCOMPARE(lines.size(), unavailable ? 1 : 0);
+        if (unavailable)
+            QVERIFY(lines.first().startsWith(
+                QStringLiteral("[KorvaSatelliteClient] Credential store and lease file unavailable: ")));
         QVERIFY(!log.all().contains(token));
+
+        // Once a later save is confirmed, the preference copy goes.
+        fixture.secrets->unavailable = false;
+        QCoro::waitFor(client->persistConnectionState());
+        QVERIFY(!fixture.preferences->contains(kToken));
+        QCOMPARE(fixture.secrets->secrets().value(kToken), token);
+    }
+
+    void restartWithoutCredentialStoreRestoresTheLeaseFromItsFile()
+    {
+        // An earlier version left the token in the preferences of a machine without a credential store.
+        QTemporaryDir dir;
+        const QString settingsFile = dir.filePath(QStringLiteral("Korva TV.conf"));
+        const QString token = leaseTokenText(kNow + 60000);
+        {
+            SettingsPreferenceStore earlier(settingsFile);
+            earlier.setString(kToken, token);
+            earlier.setString(kIp, QStringLiteral("127.0.0.1"));
+        }
+        ClientFixture fixture;
+        fixture.secrets->unavailable = true;
+        auto file = std::make_shared<FileSecretStore>(dir.filePath(QStringLiteral("data/secrets")));
+        auto secrets = std::make_shared<FallbackSecretStore>(fixture.secrets, file);
+        const auto start = [&] {
+            auto preferences = std::make_shared<SettingsPreferenceStore>(settingsFile);
+            auto client = std::make_unique<RecordingClient>(
+                KorvaSatelliteClient::Services{preferences, secrets, [&] { return fixture.clock; }});
+            client->connectResult = true;
+            client->stateAfterConnect = SatelliteConnectionState::connected;
+            QCoro::waitFor(client->init());
+            QCoro::waitFor(client->persistConnectionState());
+            return client;
+        };
+        const auto preferenceFileHoldsTheToken = [&] {
+            QFile stored(settingsFile);
+            if (!stored.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray contents = stored.readAll();
+            return contents.contains("lease_token") || contents.contains(token.left(24).toUtf8());
+        };
+
+        LogCapture log;
+        auto first = start();
+        QCOMPARE(first->leaseToken(), token);
+        QVERIFY(!preferenceFileHoldsTheToken());
+        QCOMPARE(QCoro::waitFor(file->read(kToken)).secret, token);
+        QVERIFY(fixture.secrets->secrets().isEmpty());
+        first.reset();
+
+        // The restart finds the lease in its file and reconnects without pairing again.
+        auto second = start();
+        QCOMPARE(second->leaseToken(), token);
+        QVERIFY(second->lease().has_value());
+        QCOMPARE(second->connectCalls.size(), 1);
+        QCOMPARE(second->discoveryStarts, 0);
+        QVERIFY(!preferenceFileHoldsTheToken());
+        const QStringList lines = log.lines();
+        QCOMPARE(lines.size(), 2); // once per client
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral(
+                         "[KorvaSatelliteClient] Credential store unavailable, the lease is kept in a file of its own")),
+                     qPrintable(line));
+        QVERIFY(!log.all().contains(token));
+        second.reset();
+
+        // The credential store answers again: the lease moves there and its file goes.
+        fixture.secrets->unavailable = false;
+        auto third = start();
+        QCOMPARE(third->leaseToken(), token);
+        QCOMPARE(fixture.secrets->secrets().value(kToken), token);
+        QVERIFY(!QFile::exists(file->filePath(kToken)));
+        QVERIFY(!preferenceFileHoldsTheToken());
     }
 
     void tokenNeverReachesThePreferenceFile()

@@ -36,4 +36,13 @@ struct MasterSimConfig {
     bool allowLan = false;
     /// The master's own PINGs on every link; zero sends none.
     std::chrono::milliseconds pingInterval = std::chrono::seconds(30);
+
+    /// What a test starts: loopback on any free port, without PINGs of the master's own.
+    static MasterSimConfig forTests()
+    {
+        MasterSimConfig config;
+        config.port = 0;
+        config.pingInterval = std::chrono::milliseconds(0);
+        return config;
+    }
 };

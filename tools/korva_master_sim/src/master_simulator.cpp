@@ -12,6 +12,10 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 #include "kitchen_traffic_generator.h"
 #include "media_fixtures.h"
 #include "models/satellite_mesh_models.h"
@@ -202,6 +206,10 @@ void MasterSimulator::onReadyRead(QTcpSocket *socket)
     if (fault && fault->wrongDigest)
         wrongDigest = true;
     HttpResponse response = route(*request, &wrongDigest);
+    if (fault && fault->redirectTo) {
+        response = HttpResponse::json(302, "{}");
+        response.extraHeaders.append({QByteArrayLiteral("Location"), *fault->redirectTo});
+    }
     if (fault) {
         if (fault->status)
             response.status = *fault->status;
@@ -230,15 +238,52 @@ void MasterSimulator::send(QTcpSocket *socket, const HttpResponse &response, con
         socket->abort();
         return;
     }
-    if (fault && fault->truncateBody) {
+    if (fault && (fault->truncateBody || fault->resetAfterPartialBody)) {
         const QByteArray whole = response.serialise();
         socket->write(whole.left(whole.size() - response.body.size() / 2 - 1));
         socket->flush();
-        socket->disconnectFromHost();
+        if (fault->resetAfterPartialBody) {
+            // An RST rather than a FIN: linger 0 makes closing reset the connection.
+#ifdef Q_OS_UNIX
+            const linger reset{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+#endif
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(20, this, [guard] {
+                if (guard)
+                    guard->abort();
+            });
+        } else {
+            socket->disconnectFromHost();
+        }
+        return;
+    }
+    if (fault && fault->trickleInterval.count() > 0) {
+        trickle(socket, response.serialise(), fault->trickleInterval);
         return;
     }
     socket->write(response.serialise());
     socket->disconnectFromHost();
+}
+
+void MasterSimulator::trickle(QTcpSocket *socket, QByteArray remaining, std::chrono::milliseconds interval)
+{
+    QPointer<QTcpSocket> guard(socket);
+    auto *timer = new QTimer(socket);
+    timer->setInterval(interval);
+    connect(timer, &QTimer::timeout, this, [guard, timer, remaining]() mutable {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            timer->deleteLater();
+            return;
+        }
+        guard->write(remaining.left(1));
+        remaining.remove(0, 1);
+        if (remaining.isEmpty()) {
+            timer->stop();
+            guard->disconnectFromHost();
+        }
+    });
+    timer->start();
 }
 
 std::optional<SimFault> MasterSimulator::takeFault(const QString &path)
@@ -571,7 +616,12 @@ void MasterSimulator::onWebSocketConnection()
         m_links.append({socket, deviceId});
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString &text) { onLinkMessage(socket, text); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket, deviceId] {
+        // A link that ends without a closing handshake (the peer vanished) is recorded as 1006.
+        auto handshakeClosed = std::make_shared<bool>(false);
+        connect(socket, &QWebSocket::aboutToClose, this, [handshakeClosed] { *handshakeClosed = true; });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket, deviceId, handshakeClosed] {
+            m_linkCloseCodes.append(*handshakeClosed ? int(socket->closeCode())
+                                                     : int(QWebSocketProtocol::CloseCodeAbnormalDisconnection));
             m_links.removeIf([socket](const Link &link) { return link.socket == socket || !link.socket; });
             socket->deleteLater();
             Q_EMIT linkClosed(deviceId);

@@ -94,6 +94,9 @@ public:
     void clearRequests() { m_requests.clear(); }
     /// Messages received on links, oldest first.
     const QList<QJsonObject> &linkMessages() const { return m_linkMessages; }
+    /// How each ended link closed, in the order they ended: the code of the closing handshake, or
+    /// 1006 when the peer went without one.
+    const QList<int> &linkCloseCodes() const { return m_linkCloseCodes; }
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
@@ -114,6 +117,8 @@ private:
     void onLinkMessage(QWebSocket *socket, const QString &text);
     void respond(QTcpSocket *socket, const HttpRequest &request, HttpResponse response);
     void send(QTcpSocket *socket, const HttpResponse &response, const SimFault *fault);
+    /// Writes the bytes one at a time, then closes.
+    void trickle(QTcpSocket *socket, QByteArray remaining, std::chrono::milliseconds interval);
     std::optional<SimFault> takeFault(const QString &path);
     void record(const HttpRequest &request, bool webSocket);
 
@@ -159,4 +164,5 @@ private:
     QHash<QString, QString> m_deviceNames;
     QList<RecordedRequest> m_requests;
     QList<QJsonObject> m_linkMessages;
+    QList<int> m_linkCloseCodes;
 };

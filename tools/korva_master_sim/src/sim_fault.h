@@ -13,6 +13,11 @@ struct SimFault {
     std::chrono::milliseconds delay{0}; ///< answers late
     bool noAnswer = false;              ///< never answers: the client's time-out decides
     bool truncateBody = false;          ///< announces the whole body, sends half, closes
+    bool resetAfterPartialBody = false; ///< announces the whole body, sends half, resets the connection
+    /// Sends the answer one byte at a time at this interval (a peer that never falls silent).
+    std::chrono::milliseconds trickleInterval{0};
+    /// Answers 302 with this Location instead.
+    std::optional<QByteArray> redirectTo;
     bool closeWithoutAnswer = false;    ///< drops the connection
     bool wrongDigest = false;           ///< media: serves bytes that no longer match the manifest
     int remaining = -1;                 ///< how many matching requests it still applies to; -1: all
@@ -24,4 +29,6 @@ struct SimFault {
                         .contentType = "text/html"};
     }
     static SimFault timeout() { return SimFault{.noAnswer = true}; }
+    static SimFault redirect(QByteArray location) { return SimFault{.redirectTo = std::move(location)}; }
+    static SimFault trickle(std::chrono::milliseconds interval) { return SimFault{.trickleInterval = interval}; }
 };

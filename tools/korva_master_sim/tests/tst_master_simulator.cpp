@@ -62,10 +62,7 @@ QList<QPair<QByteArray, QByteArray>> bearer(const QString &token)
 
 MasterSimConfig loopbackConfig()
 {
-    MasterSimConfig config;
-    config.port = 0;
-    config.pingInterval = std::chrono::milliseconds(0);
-    return config;
+    return MasterSimConfig::forTests();
 }
 
 } // namespace

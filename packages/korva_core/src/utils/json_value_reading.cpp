@@ -361,4 +361,14 @@ bool readStrictTrue(const QJsonObject &object, QLatin1StringView key)
     return value.isBool() && value.toBool();
 }
 
+QString cutDisplayText(const QString &text)
+{
+    if (text.size() <= maxDisplayTextLength)
+        return text;
+    qsizetype length = maxDisplayTextLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 } // namespace JsonValueReading

@@ -105,4 +105,11 @@ std::optional<QDateTime> readDate(const QJsonObject &object, QLatin1StringView k
 /// Local ISO-8601 text with milliseconds and no zone designator ("2026-12-21T09:30:01.250").
 QString toLocalIsoText(const QDateTime &time);
 
+/// Longest text a screen is given from the wire: far more than any name or message needs, far less
+/// than what stalls text layout.
+inline constexpr qsizetype maxDisplayTextLength = 2000;
+
+/// The text cut to maxDisplayTextLength characters, never between the halves of a surrogate pair.
+QString cutDisplayText(const QString &text);
+
 } // namespace JsonValueReading

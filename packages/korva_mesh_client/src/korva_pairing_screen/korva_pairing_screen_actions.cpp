@@ -87,7 +87,8 @@ void KorvaPairingScreenState::resetAndSearchAgain()
 QCoro::Task<> KorvaPairingScreenState::submitManualConnectionTask(bool requirePin)
 {
     QPointer<KorvaSatelliteClient> client = m_client;
-    if (!client)
+    // A submit key pressed again while connecting would start a second connection.
+    if (!client || isBusy())
         co_return;
 
     // A pasted pairing code wins over the address fields, which it overwrites.
@@ -202,7 +203,7 @@ QCoro::Task<> KorvaPairingScreenState::runSubnetScanTask()
 QCoro::Task<> KorvaPairingScreenState::retryCurrentMasterTask()
 {
     QPointer<KorvaSatelliteClient> client = m_client;
-    if (!client)
+    if (!client || isBusy())
         co_return;
     QString address = m_ipText.trimmed();
     if (address.isEmpty())

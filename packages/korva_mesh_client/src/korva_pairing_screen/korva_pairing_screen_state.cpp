@@ -53,6 +53,12 @@ void KorvaPairingScreenState::onClientChanged()
     // Kept once set, whatever the client does next: only the screen's own actions clear it.
     if (state == SatelliteConnectionState::pairingRequired)
         m_pinRequested = true;
+    // The code goes to the master that asked for it, whoever started the connection (start-up,
+    // --connect, a retry): its address fills the fields the code is sent with.
+    if (entered && state == SatelliteConnectionState::pairingRequired && !m_client->masterIpText().isEmpty()) {
+        m_ipText = m_client->masterIpText();
+        m_portText = QString::number(m_client->masterPort());
+    }
 
     const bool hadMasters = m_masters->count() > 0;
     m_masters->setMasters(m_client ? m_client->discoveredMasters() : QList<DiscoveredMasterPos>());

@@ -1,5 +1,6 @@
 #include "korva_satellite_client.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -7,6 +8,9 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#include "bounded_http_exchange.h"
+#include "fallback_secret_store.h"
+#include "file_secret_store.h"
 #include "keychain_secret_store.h"
 #include "media_cache_service.h"
 #include "network_access.h"
@@ -15,6 +19,18 @@
 #include "utils/currency_formatter.h"
 
 Q_LOGGING_CATEGORY(lcKorvaSatelliteClient, "korva.satellite_client")
+
+namespace {
+qint64 steadyMilliseconds()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+} // namespace
 
 void logSatelliteClient(const QString &line)
 {
@@ -25,7 +41,10 @@ KorvaSatelliteClient::Services KorvaSatelliteClient::platformServices()
 {
     return Services{
         .preferences = std::make_shared<SettingsPreferenceStore>(),
-        .secrets = std::make_shared<KeychainSecretStore>(),
+        // The lease file stands in only while no credential store answers (no Secret Service, no keychain).
+        .secrets = std::make_shared<FallbackSecretStore>(
+            std::make_shared<KeychainSecretStore>(),
+            std::make_shared<FileSecretStore>(FileSecretStore::defaultDirectory())),
         .clock = [] { return QDateTime::currentDateTime(); },
     };
 }
@@ -34,10 +53,11 @@ KorvaSatelliteClient::KorvaSatelliteClient(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_clock(m_services.clock ? m_services.clock : [] { return QDateTime::currentDateTime(); })
+    , m_monotonicClock(m_services.monotonicClock ? m_services.monotonicClock : steadyMilliseconds)
     , m_deviceId(QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_deviceName(deriveDeviceName(m_deviceId))
     , m_currencySymbol(KorvaCurrency::symbol())
-    , m_httpClient(new QNetworkAccessManager(this))
+    , m_httpClient(BoundedHttp::createManager(this))
     , m_mediaCache(new KorvaMediaCacheService(this))
 {
 }
@@ -72,10 +92,15 @@ QJsonObject KorvaSatelliteClient::tryDecodeMap(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
+    return decodeObject(text.toUtf8()).value_or(QJsonObject());
+}
+
+std::optional<QJsonObject> KorvaSatelliteClient::decodeObject(const QByteArray &body)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
+        return std::nullopt;
     return document.object();
 }
 
@@ -113,7 +138,8 @@ void KorvaSatelliteClient::dispose()
     m_reconnectSuppressed = true;
 
     // Timers and subscriptions first, then the sockets they feed on.
-    for (QTimer *timer : {m_heartbeatTimer.data(), m_reconnectTimer.data(), m_discoveryPruneTimer.data()}) {
+    for (QTimer *timer : {m_heartbeatTimer.data(), m_reconnectTimer.data(), m_discoveryPruneTimer.data(),
+                          m_resumeTimer.data(), m_discoveryNotifyTimer.data()}) {
         if (timer)
             timer->stop();
     }
@@ -123,10 +149,19 @@ void KorvaSatelliteClient::dispose()
         m_udpSocket->deleteLater();
     }
     QObject::disconnect(m_linkSubscription);
-    if (m_webSocket) {
-        m_webSocket->abort();
-        m_webSocket->deleteLater();
+    // The master hears that this screen is going away instead of waiting for a missed PING, also on a
+    // link still opening, which it may already count as open. The process may end before the event
+    // loop runs again, so each close frame is handed to the system now.
+    const auto webSockets = findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly);
+    for (QWebSocket *socket : webSockets) {
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            continue;
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+        socket->flush();
     }
+    if (m_webSocket)
+        m_webSocket->deleteLater();
     m_streamsOpen = false;
     closeNetworkAccessManager(m_httpClient);
     if (m_mediaCache)

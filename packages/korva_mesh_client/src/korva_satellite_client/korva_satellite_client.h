@@ -80,8 +80,10 @@ public:
         std::shared_ptr<PreferenceStore> preferences;
         std::shared_ptr<SecretStore> secrets;
         std::function<QDateTime()> clock;
+        /// Milliseconds on a clock that never steps (heartbeat, throttling); a steady clock when empty.
+        std::function<qint64()> monotonicClock;
     };
-    /// QSettings, the OS credential store and the real clock.
+    /// QSettings, the OS credential store (a 0600 file of its own while none answers) and the real clock.
     static Services platformServices();
 
     explicit KorvaSatelliteClient(Services services = platformServices(), QObject *parent = nullptr);
@@ -109,6 +111,10 @@ public:
     bool isDemoMode() const { return m_isDemoMode; }
     bool isScanningSubnet() const { return m_isScanningSubnet; }
     bool failoverInProgress() const { return m_failoverInProgress; }
+    /// A connectToMaster call is running.
+    bool isConnecting() const { return m_connectRunning; }
+    /// Start-up could not reach the stored master, and it is being retried in the background.
+    bool isResumingStoredPairing() const { return m_resumingStoredPairing; }
     bool isDisposed() const { return m_isDisposed; }
     const std::optional<QDateTime> &lastPongAt() const { return m_lastPongAt; }
 
@@ -181,7 +187,9 @@ public:
     /// Writes the connection settings; the lease token goes to the credential store only.
     QCoro::Task<> persistConnectionState();
 
-    /// Authenticates with a master and opens the link; true once connected.
+    /// Authenticates with a master and opens the link; true once connected. One connection at a
+    /// time: a call made while another runs supersedes it, and the earlier one then ends, false,
+    /// without touching anything. Automatic retries never supersede a running connection.
     virtual QCoro::Task<bool> connectToMaster(QString ip, int port, std::optional<QString> pairingCode = {});
     /// Starts listening for masters' announcements (UDP, listen only) and pruning silent ones.
     virtual QCoro::Task<> startDiscovery();
@@ -237,6 +245,8 @@ public:
 
     /// An object from a response body; empty for blank text, invalid JSON or anything but an object.
     static QJsonObject tryDecodeMap(const QString &text);
+    /// The body as a JSON object; none when it is anything else (blank, cut short, an array).
+    static std::optional<QJsonObject> decodeObject(const QByteArray &body);
 
     /// Every period and the clock can be replaced, so tests never wait on real time.
     std::chrono::milliseconds reconnectBaseDelay{std::chrono::seconds(4)};
@@ -247,6 +257,15 @@ public:
     std::chrono::milliseconds heartbeatInterval{std::chrono::seconds(30)};
     /// More than this without a PONG closes the link.
     std::chrono::milliseconds heartbeatTimeout{std::chrono::seconds(75)};
+    /// Bounds on what the master may send: one message of the link, one HTTP answer.
+    qint64 maxLinkMessageBytes = qint64(16) * 1024 * 1024;
+    qint64 maxHttpAnswerBytes = qint64(64) * 1024 * 1024;
+    /// Discovery holds at most this many masters; a new one replaces the one silent longest.
+    int maxDiscoveredMasters = 64;
+    /// Announcements larger than this are not read.
+    qint64 maxDiscoveryDatagramBytes = 8 * 1024;
+    /// Announcements notify the listeners at most this often.
+    std::chrono::milliseconds discoveryNotifyInterval{250};
     static constexpr int outboxCapacity = 200;
 
 Q_SIGNALS:
@@ -350,7 +369,11 @@ protected:
     /// Hands a media manifest to the media cache in the background.
     void syncMediaManifestInBackground(const QJsonArray &manifest);
     /// Opens the link to the master; true once open.
-    QCoro::Task<bool> openWebSocket(QString ip, int port);
+    /// Opens the link to the master for the connection `generation`; true once open. Closes any link
+    /// open before; a link that opens after a newer connection started is dropped.
+    QCoro::Task<bool> openWebSocket(QString ip, int port, quint64 generation);
+    /// A PONG, or the opening of the link: the heartbeat's window starts again.
+    void notePong();
     void startHeartbeat();
     void heartbeatTick();
     /// The link ended or failed: back to disconnected and a reconnection, unless suppressed or refused.
@@ -370,8 +393,23 @@ protected:
     QCoro::Task<MasterAnswer> getFromMaster(QString url, std::chrono::milliseconds timeout);
     // -- end of link
 
+    // ---- coming back to the stored master (korva_satellite_client_resume.cpp) ---------------------
+    /// Retries the stored master in the background while the lease is valid, quietly (the pairing
+    /// screen stays usable), and at once when that master announces itself.
+    void startResumingStoredPairing();
+    void stopResumingStoredPairing();
+    void scheduleResumeAttempt();
+    QCoro::Task<> resumeAttempt();
+    /// An announcement of the stored master (same address, or the lease's master moved elsewhere).
+    void resumeOnAnnouncement(const DiscoveredMasterPos &master);
+    QCoro::Task<> resumeConnect(QString ip, int port);
+    bool resumeWanted() const;
+    // -- end of resume
+
     // ---- authentication and lease (korva_satellite_client_auth.cpp) -------------------------------
     QCoro::Task<> handleAuthRejection(QJsonObject body, int status);
+    /// Ends a running connectToMaster without letting it change anything (disconnect, demo mode).
+    void cancelRunningConnection();
     void clearPersistedLease();
     void clearPersistedMasterAndLease();
     /// Sets the state, the error and notifies, in one step.
@@ -388,6 +426,8 @@ protected:
                                                                  const QString &probedAddress, const QDateTime &now);
     /// Drops the masters silent for longer than discoveryMaxAge; notifies when some went.
     void pruneDiscoveredMasters();
+    /// Notifies for a change of the discovered masters, at most once per discoveryNotifyInterval.
+    void notifyDiscoveryChanged();
     /// The port the discovery socket is bound to; 0 without one.
     int listeningDiscoveryPort() const;
     // -- end of discovery
@@ -421,6 +461,7 @@ private:
 
     Services m_services;
     std::function<QDateTime()> m_clock;
+    std::function<qint64()> m_monotonicClock;
 
     const SatelliteAppType m_appType = SatelliteAppType::tv;
     QString m_deviceId;
@@ -445,6 +486,17 @@ private:
     bool m_streamsOpen = true;
     bool m_credentialStoreWarned = false;
     std::optional<QDateTime> m_lastPongAt;
+    std::optional<qint64> m_lastPongElapsedMs;
+    /// Numbers the connectToMaster calls; only the newest may change anything.
+    quint64 m_connectGeneration = 0;
+    bool m_connectRunning = false;
+    bool m_resumingStoredPairing = false;
+    /// Set by the quiet retry just before its own connectToMaster call, which takes it at once.
+    bool m_resumeConnecting = false;
+    int m_resumeAttempts = 0;
+    QPointer<QTimer> m_resumeTimer;
+    std::optional<qint64> m_lastDiscoveryNotifyMs;
+    QPointer<QTimer> m_discoveryNotifyTimer;
 
     // Discovery resources.
     QPointer<QUdpSocket> m_udpSocket;

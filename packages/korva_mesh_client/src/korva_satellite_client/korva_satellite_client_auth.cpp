@@ -3,10 +3,9 @@
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 
-#include <qcoro/qcoronetworkreply.h>
+#include "bounded_http_exchange.h"
 
 #include "preference_store.h"
 #include "satellite_client_log.h"
@@ -63,6 +62,9 @@ void KorvaSatelliteClient::fail(SatelliteConnectionState state, const QString &c
 
 QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, std::optional<QString> pairingCode)
 {
+    // Any connection but the quiet retry's own is someone's decision, which ends that retry.
+    if (!std::exchange(m_resumeConnecting, false))
+        stopResumingStoredPairing();
     if (m_isDisposed)
         co_return false;
     QPointer<KorvaSatelliteClient> self(this);
@@ -72,6 +74,17 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
              QStringLiteral("Veuillez saisir une adresse IP valide pour la caisse principale."));
         co_return false;
     }
+
+    // One connection at a time: this call supersedes any still running, which ends without touching
+    // anything once it wakes up.
+    const quint64 generation = ++m_connectGeneration;
+    m_connectRunning = true;
+    const auto superseded = [&] { return !self || m_isDisposed || m_connectGeneration != generation; };
+    const auto finish = [&](bool result) {
+        if (self && m_connectGeneration == generation)
+            m_connectRunning = false;
+        return result;
+    };
 
     m_isDemoMode = false;
     m_reconnectSuppressed = false;
@@ -98,58 +111,59 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
     const QString endpoint = endpointOf(address, port);
     QNetworkRequest httpRequest(QUrl(QStringLiteral("http://%1/api/mesh/auth").arg(endpoint)));
     httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    httpRequest.setTransferTimeout(int(authTimeout.count()));
-    QPointer<QNetworkReply> reply = m_httpClient->post(httpRequest, request.toJson());
-    co_await qCoro(reply.data()).waitForFinished();
-    if (!self || m_isDisposed || !reply)
-        co_return false;
-    reply->deleteLater();
+    const BoundedHttpAnswer answer = co_await BoundedHttp::send(m_httpClient, httpRequest, QByteArrayLiteral("POST"),
+                                                               request.toJson(), authTimeout, maxHttpAnswerBytes);
+    if (superseded())
+        co_return finish(false);
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0) {
-        // No HTTP answer at all: the transfer time-out ends as a cancelled request.
-        if (reply->error() == QNetworkReply::OperationCanceledError) {
-            fail(SatelliteConnectionState::disconnected, QStringLiteral("TIMEOUT"),
-                 QStringLiteral("Délai dépassé en contactant la caisse principale (%1). Vérifiez que Korva POS est ouvert.")
-                     .arg(endpoint));
-        } else {
-            logSatelliteClient(QStringLiteral("Auth connection error (%1): %2").arg(endpoint, reply->errorString()));
-            fail(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"), networkErrorMessage(endpoint));
-        }
-        co_return false;
+    const auto networkFailure = [&](const QString &why) {
+        logSatelliteClient(QStringLiteral("Auth connection error (%1): %2").arg(endpoint, why));
+        fail(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"), networkErrorMessage(endpoint));
+        return finish(false);
+    };
+    if (answer.outcome == BoundedHttpAnswer::Outcome::timedOut) {
+        fail(SatelliteConnectionState::disconnected, QStringLiteral("TIMEOUT"),
+             QStringLiteral("Délai dépassé en contactant la caisse principale (%1). Vérifiez que Korva POS est ouvert.")
+                 .arg(endpoint));
+        co_return finish(false);
     }
-    const QJsonObject body = tryDecodeMap(QString::fromUtf8(reply->readAll()));
+    if (!answer.isAnswered())
+        co_return networkFailure(answer.error);
 
+    const int status = answer.status;
     if (status == 401 || status == 403) {
-        co_await handleAuthRejection(body, status);
-        co_return false;
+        co_await handleAuthRejection(tryDecodeMap(QString::fromUtf8(answer.body)), status);
+        co_return finish(false);
     }
     if (status != 200 && status != 201) {
-        const QString message = firstText(body, {"message"});
+        const QString message = firstText(tryDecodeMap(QString::fromUtf8(answer.body)), {"message"});
         fail(SatelliteConnectionState::disconnected, QStringLiteral("HTTP_%1").arg(status),
              message.isEmpty() ? QStringLiteral("Réponse inattendue de la caisse principale (HTTP %1).").arg(status)
                                : message);
-        co_return false;
+        co_return finish(false);
     }
 
-    // Accepted.
-    const QString tokenText = readText(body, QLatin1StringView("lease_token")).trimmed();
-    const QJsonValue leaseValue = body.value(QLatin1StringView("lease"));
+    // Accepted: only a whole JSON object granting a lease replaces the lease held.
+    const std::optional<QJsonObject> body = decodeObject(answer.body);
+    if (!body)
+        co_return networkFailure(QStringLiteral("unreadable answer"));
+    const QString tokenText = readText(*body, QLatin1StringView("lease_token")).trimmed();
+    const QJsonValue leaseValue = body->value(QLatin1StringView("lease"));
     std::optional<LanLeaseToken> lease;
     if (leaseValue.isObject())
         lease = LanLeaseToken::fromJson(leaseValue.toObject());
     else if (!tokenText.isEmpty())
         lease = LanLeaseToken::decodeToken(tokenText);
+    if (tokenText.isEmpty() && !lease)
+        co_return networkFailure(QStringLiteral("accepted answer without a lease"));
     m_lease = lease;
-    m_leaseToken = !tokenText.isEmpty() ? std::optional<QString>(tokenText)
-                   : lease             ? std::optional<QString>(lease->encodeToken())
-                                       : std::nullopt;
-    const QString storeName = readText(body, QLatin1StringView("store_name")).trimmed();
+    m_leaseToken = !tokenText.isEmpty() ? tokenText : lease->encodeToken();
+    const QString storeName = cutDisplayText(readText(*body, QLatin1StringView("store_name")).trimmed());
     if (!storeName.isEmpty())
         m_masterStoreName = storeName;
     else if (lease && !lease->clientName().trimmed().isEmpty())
-        m_masterStoreName = lease->clientName().trimmed();
-    QString symbol = readText(body, QLatin1StringView("currency_symbol")).trimmed();
+        m_masterStoreName = cutDisplayText(lease->clientName().trimmed());
+    QString symbol = readText(*body, QLatin1StringView("currency_symbol")).trimmed();
     if (symbol.isEmpty() && lease)
         symbol = lease->currencySymbol().trimmed();
     if (!symbol.isEmpty()) {
@@ -158,35 +172,35 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
     }
 
     co_await persistConnectionState();
-    if (!self || m_isDisposed)
-        co_return false;
-    const QJsonValue snapshot = body.value(QLatin1StringView("snapshot"));
+    if (superseded())
+        co_return finish(false);
+    const QJsonValue snapshot = body->value(QLatin1StringView("snapshot"));
     if (snapshot.isObject()) {
         try {
             applySnapshot(snapshot.toObject());
         } catch (const std::exception &error) {
-            logSatelliteClient(QStringLiteral("Auth connection error (%1): %2").arg(endpoint, QString::fromUtf8(error.what())));
-            fail(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"), networkErrorMessage(endpoint));
-            co_return false;
+            co_return networkFailure(QString::fromUtf8(error.what()));
         }
     }
 
-    const bool linked = co_await openWebSocket(address, port);
-    if (!self || m_isDisposed)
-        co_return false;
+    const bool linked = co_await openWebSocket(address, port, generation);
+    if (superseded())
+        co_return finish(false);
     if (!linked) {
         fail(SatelliteConnectionState::disconnected, QStringLiteral("WS_CONNECT_FAILED"),
              QStringLiteral("Authentification réussie mais impossible d'ouvrir la liaison temps réel WebSocket (%1).")
                  .arg(endpoint));
         scheduleReconnect();
-        co_return false;
+        co_return finish(false);
     }
     m_reconnectAttempts = 0;
+    stopResumingStoredPairing();
     co_await stopDiscovery();
-    if (!self || m_isDisposed)
-        co_return false;
+    if (superseded())
+        co_return finish(false);
     m_state = SatelliteConnectionState::connected;
     setError(std::nullopt, std::nullopt);
+    finish(true);
     safeNotifyListeners();
     if (!m_offlineOutbox.isEmpty())
         co_await flushOfflineOutbox();
@@ -223,9 +237,18 @@ QCoro::Task<> KorvaSatelliteClient::handleAuthRejection(QJsonObject body, int st
     co_return;
 }
 
+void KorvaSatelliteClient::cancelRunningConnection()
+{
+    // A running connectToMaster sees a newer generation at its next wake-up and ends untouched.
+    ++m_connectGeneration;
+    m_connectRunning = false;
+}
+
 QCoro::Task<> KorvaSatelliteClient::disconnect()
 {
     QPointer<KorvaSatelliteClient> self(this);
+    cancelRunningConnection();
+    stopResumingStoredPairing();
     m_isDemoMode = false;
     m_reconnectSuppressed = true;
     if (m_reconnectTimer)

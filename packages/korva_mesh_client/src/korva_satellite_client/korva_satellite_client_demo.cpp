@@ -293,6 +293,8 @@ void KorvaSatelliteClient::enterDemoMode()
         return;
 
     // No master exists in demo mode: nothing may try to reach one.
+    cancelRunningConnection();
+    stopResumingStoredPairing();
     m_reconnectSuppressed = true;
     if (m_reconnectTimer) {
         m_reconnectTimer->stop();

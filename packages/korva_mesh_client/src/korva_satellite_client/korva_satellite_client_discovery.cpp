@@ -9,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -17,8 +16,7 @@
 #include <QUdpSocket>
 #include <QVariantMap>
 
-#include <qcoro/qcoronetworkreply.h>
-
+#include "bounded_http_exchange.h"
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
 
@@ -167,6 +165,10 @@ void KorvaSatelliteClient::readPendingDatagrams()
 {
     // Qt signals once for all that is pending: read them all, or the next one is never announced.
     while (m_udpSocket && m_udpSocket->hasPendingDatagrams()) {
+        if (m_udpSocket->pendingDatagramSize() > maxDiscoveryDatagramBytes) {
+            m_udpSocket->readDatagram(nullptr, 0); // an announcement is small: this one is dropped unread
+            continue;
+        }
         const QNetworkDatagram datagram = m_udpSocket->receiveDatagram();
         if (m_isDisposed)
             return;
@@ -192,12 +194,46 @@ void KorvaSatelliteClient::handleUdpDatagram(const QByteArray &datagram, const Q
     if (master.ip().isEmpty())
         return;
     rememberMaster(master);
-    safeNotifyListeners();
+    notifyDiscoveryChanged();
+    resumeOnAnnouncement(master);
 }
 
 void KorvaSatelliteClient::rememberMaster(const DiscoveredMasterPos &master)
 {
-    m_discoveredMasterMap.insert(masterKey(master.ip(), master.port()), master);
+    const QString key = masterKey(master.ip(), master.port());
+    if (!m_discoveredMasterMap.contains(key) && m_discoveredMasterMap.size() >= maxDiscoveredMasters) {
+        // Full: a flood of announcements cannot grow the list, it only displaces the quietest master.
+        auto oldest = m_discoveredMasterMap.begin();
+        for (auto entry = m_discoveredMasterMap.begin(); entry != m_discoveredMasterMap.end(); ++entry) {
+            if (entry->discoveredAt() < oldest->discoveredAt())
+                oldest = entry;
+        }
+        m_discoveredMasterMap.erase(oldest);
+    }
+    m_discoveredMasterMap.insert(key, master);
+}
+
+void KorvaSatelliteClient::notifyDiscoveryChanged()
+{
+    if (m_isDisposed || (m_discoveryNotifyTimer && m_discoveryNotifyTimer->isActive()))
+        return; // the pending notification will carry this change too
+    const qint64 nowMs = m_monotonicClock();
+    const qint64 wait =
+        m_lastDiscoveryNotifyMs ? *m_lastDiscoveryNotifyMs + discoveryNotifyInterval.count() - nowMs : 0;
+    if (wait <= 0) {
+        m_lastDiscoveryNotifyMs = nowMs;
+        safeNotifyListeners();
+        return;
+    }
+    if (!m_discoveryNotifyTimer) {
+        m_discoveryNotifyTimer = new QTimer(this);
+        m_discoveryNotifyTimer->setSingleShot(true);
+        connect(m_discoveryNotifyTimer, &QTimer::timeout, this, [this] {
+            m_lastDiscoveryNotifyMs = m_monotonicClock();
+            safeNotifyListeners();
+        });
+    }
+    m_discoveryNotifyTimer->start(std::chrono::milliseconds(wait));
 }
 
 void KorvaSatelliteClient::pruneDiscoveredMasters()
@@ -352,18 +388,13 @@ QCoro::Task<std::optional<DiscoveredMasterPos>> KorvaSatelliteClient::probeMaste
     if (m_isDisposed || !m_httpClient)
         co_return std::nullopt;
     QPointer<KorvaSatelliteClient> self(this);
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/api/health").arg(address).arg(healthProbePort)));
-    request.setTransferTimeout(int(healthProbeTimeout.count()));
     // A health document is answered in place; following a redirect could lead off the subnet.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QPointer<QNetworkReply> reply = m_httpClient->get(request);
-    co_await qCoro(reply.data()).waitForFinished();
-    if (!self || m_isDisposed || !reply)
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/api/health").arg(address).arg(healthProbePort)));
+    const BoundedHttpAnswer answer = co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("GET"), {},
+                                                               healthProbeTimeout, maxHttpAnswerBytes);
+    if (!self || m_isDisposed || !answer.isAnswered() || answer.status != 200)
         co_return std::nullopt;
-    reply->deleteLater();
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        co_return std::nullopt;
-    co_return readHealthDocument(tryDecodeMap(QString::fromUtf8(reply->readAll())), address, now());
+    co_return readHealthDocument(decodeObject(answer.body).value_or(QJsonObject()), address, now());
 }
 
 std::optional<DiscoveredMasterPos> KorvaSatelliteClient::readHealthDocument(const QJsonObject &document,

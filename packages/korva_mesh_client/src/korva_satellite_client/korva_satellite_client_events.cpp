@@ -124,7 +124,7 @@ bool KorvaSatelliteClient::dispatchWsEvent(const QString &event, const QJsonValu
     if (event == u"WAITER_TABLE_READY_ALERT")
         return onObject(&KorvaSatelliteClient::applyWaiterTableReadyAlert);
     if (event == u"PONG") {
-        m_lastPongAt = now();
+        notePong();
         return false;
     }
     if (event == u"PING") {

@@ -2,13 +2,13 @@
 #include "korva_satellite_client.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorowebsocket.h>
+
+#include "bounded_http_exchange.h"
 
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
@@ -58,9 +58,11 @@ std::optional<QString> KorvaSatelliteClient::masterBaseUrl() const
     return QStringLiteral("http://") + ip + QLatin1Char(':') + QString::number(m_masterPort);
 }
 
-QCoro::Task<bool> KorvaSatelliteClient::openWebSocket(QString ip, int port)
+QCoro::Task<bool> KorvaSatelliteClient::openWebSocket(QString ip, int port, quint64 generation)
 {
     QPointer<KorvaSatelliteClient> self(this);
+    // One link at a time: whatever was open before goes first.
+    closeWebSocketOnly();
     QUrl url;
     url.setScheme(QStringLiteral("ws"));
     url.setHost(ip);
@@ -78,28 +80,31 @@ QCoro::Task<bool> KorvaSatelliteClient::openWebSocket(QString ip, int port)
     url.setQuery(query, QUrl::StrictMode);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A message beyond this is refused by the socket, which then closes: the reconnection takes over.
+    socket->setMaxAllowedIncomingMessageSize(quint64(maxLinkMessageBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(maxLinkMessageBytes));
     QPointer<QWebSocket> guard(socket);
-    const bool opened = co_await qCoro(socket).open(url, webSocketOpenTimeout);
-    if (!self || m_isDisposed) {
+    const auto discard = [&guard] {
         if (guard) {
             guard->abort();
             guard->deleteLater();
         }
+    };
+    const bool opened = co_await qCoro(socket).open(url, webSocketOpenTimeout);
+    if (!self || m_isDisposed || m_connectGeneration != generation) {
+        discard();
         co_return false;
     }
     if (!opened || !guard || guard->state() != QAbstractSocket::ConnectedState) {
         // Never log the address: its query carries the lease token.
         logSatelliteClient(QStringLiteral("WebSocket connect failed: ") +
                            (guard ? guard->errorString() : QStringLiteral("closed")));
-        if (guard) {
-            guard->abort();
-            guard->deleteLater();
-        }
+        discard();
         co_return false;
     }
 
+    closeWebSocketOnly();
     m_webSocket = socket;
-    m_lastPongAt = now();
     startHeartbeat();
     m_linkSubscription = connect(socket, &QWebSocket::textMessageReceived, this, &KorvaSatelliteClient::handleWsMessage);
     // The end of the link, or its first error, closes it for good.
@@ -131,15 +136,23 @@ void KorvaSatelliteClient::startHeartbeat()
         connect(m_heartbeatTimer, &QTimer::timeout, this, &KorvaSatelliteClient::heartbeatTick);
     }
     m_heartbeatTimer->stop();
-    m_lastPongAt = now();
+    notePong();
     m_heartbeatTimer->start(heartbeatInterval);
+}
+
+void KorvaSatelliteClient::notePong()
+{
+    m_lastPongAt = now();
+    m_lastPongElapsedMs = m_monotonicClock();
 }
 
 void KorvaSatelliteClient::heartbeatTick()
 {
     if (m_isDisposed || !m_webSocket || m_state != SatelliteConnectionState::connected)
         return;
-    if (!m_lastPongAt || m_lastPongAt->msecsTo(now()) <= heartbeatTimeout.count()) {
+    // Measured on the monotonic clock: a step of the wall clock (NTP on a box without a real-time
+    // clock) must not drop the link.
+    if (!m_lastPongElapsedMs || m_monotonicClock() - *m_lastPongElapsedMs <= heartbeatTimeout.count()) {
         OrderedJsonObject ping;
         ping.insert(QStringLiteral("event"), QStringLiteral("PING"))
             .insert(QStringLiteral("device_id"), m_deviceId)
@@ -226,7 +239,8 @@ QCoro::Task<> KorvaSatelliteClient::reconnectNow(QString ip)
     const auto stopped = [&] {
         return !self || m_isDisposed || m_reconnectSuppressed || m_state == SatelliteConnectionState::connected;
     };
-    if (stopped())
+    // A connection the user started meanwhile takes precedence over this retry.
+    if (stopped() || m_connectRunning)
         co_return;
     if (co_await connectToMaster(ip, m_masterPort))
         co_return;
@@ -248,20 +262,20 @@ QCoro::Task<KorvaSatelliteClient::MasterAnswer> KorvaSatelliteClient::getFromMas
                                                                                      std::chrono::milliseconds timeout)
 {
     QPointer<KorvaSatelliteClient> self(this);
-    if (!m_httpClient)
-        co_return MasterAnswer{};
     QNetworkRequest request{QUrl(url)};
     for (const auto &[name, value] : authHeaders())
         request.setRawHeader(name, value);
-    request.setTransferTimeout(int(timeout.count()));
-    QPointer<QNetworkReply> reply = m_httpClient->get(request);
-    co_await qCoro(reply.data()).waitForFinished();
-    if (!self || m_isDisposed || !reply)
+    const BoundedHttpAnswer answer =
+        co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("GET"), {}, timeout, maxHttpAnswerBytes);
+    if (!self || m_isDisposed)
         co_return MasterAnswer{};
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    co_return MasterAnswer{status, tryDecodeMap(QString::fromUtf8(reply->readAll())),
-                           status == 0 ? reply->errorString() : QString()};
+    if (!answer.isAnswered())
+        co_return MasterAnswer{.error = answer.error};
+    const std::optional<QJsonObject> body = decodeObject(answer.body);
+    // A 200 that is not a JSON object did not arrive as sent: it counts as no answer.
+    if (answer.status == 200 && !body)
+        co_return MasterAnswer{.error = QStringLiteral("unreadable answer")};
+    co_return MasterAnswer{answer.status, body.value_or(QJsonObject()), {}};
 }
 
 QCoro::Task<bool> KorvaSatelliteClient::tryFailoverToStandby()

@@ -65,7 +65,7 @@ void KorvaSatelliteClient::applySettingsGroups(const QJsonObject &snapshot) {
 void KorvaSatelliteClient::applySnapshot(const QJsonObject &snapshot) {
     // Rows run in a fixed order: a key that throws leaves the earlier rows applied and the later untouched.
     if (const QString name = trimmedText(snapshot.value("store_name"_L1)); !name.isEmpty())
-        m_masterStoreName = name;
+        m_masterStoreName = JsonValueReading::cutDisplayText(name);
     if (const QString symbol = trimmedText(snapshot.value("currency_symbol"_L1)); !symbol.isEmpty()) {
         m_currencySymbol = symbol;
         KorvaCurrency::setSymbol(symbol);

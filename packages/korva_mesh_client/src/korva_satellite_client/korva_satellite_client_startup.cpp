@@ -12,6 +12,21 @@ QString trimmedOrEmpty(const std::optional<QString> &text)
 {
     return text.value_or(QString()).trimmed();
 }
+
+/// Said once per client: every persist would repeat it. The lines name where the lease is, never the token.
+void logOnce(bool &logged, const QString &line)
+{
+    if (logged)
+        return;
+    logged = true;
+    logSatelliteClient(line);
+}
+
+/// Neither the credential store nor the lease file answered (a secret store result that failed).
+QString kNotSaved()
+{
+    return QStringLiteral("Credential store and lease file unavailable: ");
+}
 } // namespace
 
 QCoro::Task<> KorvaSatelliteClient::init()
@@ -45,8 +60,14 @@ QCoro::Task<> KorvaSatelliteClient::init()
         if (!self || m_isDisposed)
             co_return;
         // A master that asks for a code or revoked the device leaves the user to decide.
-        if (connected || m_state != SatelliteConnectionState::disconnected)
+        if (connected || m_state == SatelliteConnectionState::connected ||
+            m_state == SatelliteConnectionState::pairingRequired || m_state == SatelliteConnectionState::revoked)
             co_return;
+        // Unreachable for now (the TV booted before the POS): keep trying it while the pairing screen
+        // waits for the user. A connection the user started meanwhile decides instead; the masters
+        // heard meanwhile stay listed should it fail.
+        if (m_state == SatelliteConnectionState::disconnected)
+            startResumingStoredPairing();
     }
     co_await startDiscovery();
 }
@@ -108,24 +129,32 @@ QCoro::Task<std::optional<QString>> KorvaSatelliteClient::takeStoredLeaseToken()
     std::shared_ptr<SecretStore> secrets = m_services.secrets;
     PreferenceStore &prefs = *m_services.preferences;
 
-    // A token left in plain preferences by an earlier version moves to the credential store.
+    // A token left in plain preferences by an earlier version moves to the secret store; it leaves the
+    // preferences only once its new home confirmed, so that a failed move never loses the pairing.
     if (const std::optional<QString> legacy = prefs.string(kLeaseToken())) {
         const QString token = legacy->trimmed();
         if (!token.isEmpty()) {
             const SecretStore::WriteResult written = co_await secrets->write(kLeaseToken(), token);
             if (!self || m_isDisposed)
                 co_return std::nullopt;
-            if (!written.ok)
+            if (!written.ok) {
+                logOnce(m_credentialStoreWarned, kNotSaved() + written.error);
+                co_return token;
+            }
+            if (!written.error.isEmpty())
                 noteCredentialStoreUnavailable(written.error);
         }
         prefs.remove(kLeaseToken());
-        co_return token;
+        if (!token.isEmpty())
+            co_return token;
     }
 
     const SecretStore::ReadResult read = co_await secrets->read(kLeaseToken());
     if (!self || m_isDisposed)
         co_return std::nullopt;
     if (read.outcome == SecretStore::ReadOutcome::unavailable)
+        logOnce(m_credentialStoreWarned, kNotSaved() + read.error);
+    else if (!read.error.isEmpty())
         noteCredentialStoreUnavailable(read.error);
     if (read.outcome != SecretStore::ReadOutcome::found)
         co_return std::nullopt;
@@ -146,12 +175,13 @@ void KorvaSatelliteClient::adoptLease(const LanLeaseToken &lease, const QString 
     }
 }
 
+// The secret store succeeded with an error: its lease file stands in for the credential store.
 void KorvaSatelliteClient::noteCredentialStoreUnavailable(const QString &error)
 {
-    if (m_credentialStoreWarned)
-        return;
-    m_credentialStoreWarned = true;
-    logSatelliteClient(QStringLiteral("Credential store unavailable, the lease is kept in memory only: ") + error);
+    logOnce(m_credentialStoreWarned,
+            QStringLiteral("Credential store unavailable, the lease is kept in a file of its own in the "
+                           "application's data directory, readable by this user only: ")
+                + error);
 }
 
 QCoro::Task<> KorvaSatelliteClient::persistConnectionState()
@@ -173,7 +203,12 @@ QCoro::Task<> KorvaSatelliteClient::persistConnectionState()
             if (!self || m_isDisposed)
                 co_return;
             if (!written.ok)
+                logOnce(m_credentialStoreWarned, kNotSaved() + written.error);
+            else if (!written.error.isEmpty())
                 noteCredentialStoreUnavailable(written.error);
+            // The current lease is safe: a copy an earlier version left in the preferences has had its day.
+            if (written.ok && prefs.contains(kLeaseToken()))
+                prefs.remove(kLeaseToken());
         }
         if (m_stationFilter && !m_stationFilter->isEmpty())
             prefs.setString(kStationFilter(), *m_stationFilter);

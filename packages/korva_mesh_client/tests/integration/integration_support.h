@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 
+#include <QElapsedTimer>
+
 #include "master_simulator.h"
 #include "test_support.h"
 
@@ -13,23 +15,24 @@ using namespace std::chrono_literals;
 
 MasterSimConfig loopbackMaster()
 {
-    MasterSimConfig config;
-    config.port = 0;
-    config.pingInterval = 0ms;
-    return config;
+    return MasterSimConfig::forTests();
 }
 
 /// Real time for the leases, short delays for everything the test would otherwise wait on.
 struct LiveFixture {
     ClientFixture stores;
     QDateTime clockOffset; // when set, the client's clock reads this instead of the real time
+    qint64 monotonicOffsetMs = 0; // moves the client's monotonic clock ahead of the real one
+    QElapsedTimer steady;
     std::unique_ptr<KorvaSatelliteClient> client;
 
     LiveFixture()
     {
+        steady.start();
         client = std::make_unique<KorvaSatelliteClient>(KorvaSatelliteClient::Services{
             stores.preferences, stores.secrets,
-            [this] { return clockOffset.isValid() ? clockOffset : QDateTime::currentDateTime(); }});
+            [this] { return clockOffset.isValid() ? clockOffset : QDateTime::currentDateTime(); },
+            [this] { return steady.elapsed() + monotonicOffsetMs; }});
         client->authTimeout = 1500ms; // roomy for a loaded machine; time-out tests pay it once
         client->webSocketOpenTimeout = 2000ms;
         client->snapshotTimeout = 1500ms;

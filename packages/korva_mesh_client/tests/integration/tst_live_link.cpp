@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(live.client->counterReadyOrders().first().id(), QStringLiteral("ko-live"));
     }
 
-    void heartbeatTimeoutClosesTheLink()
+    void heartbeatWindowRunsOnTheMonotonicClock()
     {
         MasterSimulator master(loopbackMaster());
         QVERIFY(master.start());
@@ -59,16 +59,29 @@ private Q_SLOTS:
         // PINGs go out and PONGs come back while the master answers.
         QTRY_VERIFY(!master.linkMessages().isEmpty());
         master.setAnswersPings(false);
-        const QDateTime base = QDateTime::currentDateTime();
-        live.clockOffset = base.addSecs(60); // within the limit: still a PING
-        const qsizetype before = master.linkMessages().size();
-        QTRY_VERIFY(master.linkMessages().size() > before);
-        QCOMPARE(live.client->state(), SatelliteConnectionState::connected);
-        LogCapture log;
-        live.clockOffset = base.addSecs(200);
-        QTRY_COMPARE(live.client->state(), SatelliteConnectionState::disconnected);
-        QVERIFY(log.all().contains(QStringLiteral("Heartbeat timeout")));
+
+        // The wall clock steps by an hour either way (NTP on a box without a real-time clock): still PINGs.
+        for (const int hours : {3, -3}) {
+            live.clockOffset = QDateTime::currentDateTime().addSecs(hours * 3600);
+            const qsizetype before = master.linkMessages().size();
+            QTRY_VERIFY(master.linkMessages().size() > before + 2);
+            QCOMPARE(live.client->state(), SatelliteConnectionState::connected);
+        }
         live.clockOffset = QDateTime();
+
+        // 60 s without a PONG is within the window.
+        live.monotonicOffsetMs = 60'000;
+        const qsizetype before = master.linkMessages().size();
+        QTRY_VERIFY(master.linkMessages().size() > before + 2);
+        QCOMPARE(live.client->state(), SatelliteConnectionState::connected);
+
+        LogCapture log;
+        QList<SatelliteConnectionState> states;
+        connect(live.client.get(), &KorvaSatelliteClient::changed, this,
+                [&] { states.append(live.client->state()); });
+        live.monotonicOffsetMs = 200'000;
+        QTRY_VERIFY(states.contains(SatelliteConnectionState::disconnected));
+        QVERIFY(log.all().contains(QStringLiteral("Heartbeat timeout")));
         // The master is still there: the reconnection brings the link back.
         master.setAnswersPings(true);
         QTRY_COMPARE(live.client->state(), SatelliteConnectionState::connected);

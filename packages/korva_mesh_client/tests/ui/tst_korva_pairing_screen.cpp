@@ -23,6 +23,8 @@ struct ScreenFixture {
         qputenv("KORVA_REDUCE_MOTION", reduceMotion);
         client = std::make_unique<ScreenClient>(stores.services());
         client->scanPrefixSource = [] { return QStringList(); };
+        // Cards appear with each announcement here; the throttling has tests of its own.
+        client->discoveryNotifyInterval = std::chrono::milliseconds(0);
         QCoro::waitFor(client->init());
         client->discoveryStarts = 0;
         return ui.show(client.get(), size);
@@ -323,14 +325,18 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(fixture.client->connectCalls.isEmpty());
 
-        // The code field's submit key still works.
+        // The code field takes the digits, but its submit key starts no second connection.
         fixture.ui.item(QStringLiteral("korva_pairing_code_field"))->forceActiveFocus();
         fixture.ui.type(QStringLiteral("23456"));
+        QCOMPARE(fixture.ui.state->pinText(), QStringLiteral("123456"));
+        fixture.ui.press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(fixture.client->connectCalls.isEmpty());
+
+        // Usable again: the same key connects.
+        fixture.client->become(SatelliteConnectionState::disconnected);
         fixture.ui.press(Qt::Key_Return);
         QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
-
-        // Usable again, the button that had the focus takes it back.
-        fixture.client->become(SatelliteConnectionState::disconnected);
         QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_connect_btn"))->isEnabled());
         QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
                  QStringLiteral("Connecter à la caisse"));

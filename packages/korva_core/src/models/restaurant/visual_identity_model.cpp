@@ -300,8 +300,8 @@ RestaurantVisualIdentity RestaurantVisualIdentity::fromMap(const QJsonObject &ma
 {
     const Fields defaults;
     return RestaurantVisualIdentity(Fields{
-        .brandName = readText(map, "brand_name"_L1, defaults.brandName),
-        .brandSlogan = readText(map, "brand_slogan"_L1, defaults.brandSlogan),
+        .brandName = cutDisplayText(readText(map, "brand_name"_L1, defaults.brandName)),
+        .brandSlogan = cutDisplayText(readText(map, "brand_slogan"_L1, defaults.brandSlogan)),
         .logoPath = readOptionalText(map, "logo_path"_L1),
         .presetId = readText(map, "preset_id"_L1, defaults.presetId),
         .primaryColorHex = readText(map, "primary_color_hex"_L1, defaults.primaryColorHex),
@@ -339,7 +339,7 @@ RestaurantVisualIdentity RestaurantVisualIdentity::fromMap(const QJsonObject &ma
             readStrictNumber(map, "attract_overlay_opacity"_L1).value_or(defaults.attractOverlayOpacity), 0.0,
             0.85),
         .tvUseBrandIdentity = readTrueUnlessFalse(map, "tv_use_brand_identity"_L1),
-        .tvTickerMessage = readText(map, "tv_ticker_message"_L1, defaults.tvTickerMessage),
+        .tvTickerMessage = cutDisplayText(readText(map, "tv_ticker_message"_L1, defaults.tvTickerMessage)),
     });
 }
 

@@ -1,0 +1,47 @@
+#include <memory>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include "fallback_secret_store.h"
+#include "file_secret_store.h"
+#include "keychain_secret_store.h"
+
+// The real credential store (QtKeychain over the Secret Service) on a machine where none answers: the
+// session bus address points nowhere, so every call fails at once instead of waiting for the timeout.
+class TestKeychainUnreachable : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before the first QtKeychain call, which connects to the session bus once.
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("no-bus"))));
+    }
+
+    void theLeaseFileStandsIn()
+    {
+        const QString account = QStringLiteral("korva_mesh_tv_lease_token");
+        auto keychain = std::make_shared<KeychainSecretStore>(QStringLiteral("Korva TV test"));
+        auto file = std::make_shared<FileSecretStore>(m_dir.filePath(QStringLiteral("secrets")));
+        FallbackSecretStore store(keychain, file);
+
+        QCOMPARE(QCoro::waitFor(keychain->read(account)).outcome, SecretStore::ReadOutcome::unavailable);
+        const auto written = QCoro::waitFor(store.write(account, QStringLiteral("eyJ0b2tlbiI6MX0=")));
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QVERIFY(!written.error.isEmpty());
+        QCOMPARE(QCoro::waitFor(file->read(account)).secret, QStringLiteral("eyJ0b2tlbiI6MX0="));
+        const auto read = QCoro::waitFor(store.read(account));
+        QCOMPARE(read.outcome, SecretStore::ReadOutcome::found);
+        QCOMPARE(read.secret, QStringLiteral("eyJ0b2tlbiI6MX0="));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeychainUnreachable)
+#include "tst_keychain_unreachable.moc"
