@@ -153,6 +153,30 @@ private Q_SLOTS:
         QCOMPARE(KioskPromoBanner::fromMap(slideMap), KioskPromoBanner({.id = QStringLiteral("x")}));
     }
 
+    void screenTextsAreCutAtTwoThousandCharacters_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("brand name") << QStringLiteral("brand_name");
+        QTest::newRow("slogan") << QStringLiteral("brand_slogan");
+        QTest::newRow("ticker") << QStringLiteral("tv_ticker_message");
+    }
+    void screenTextsAreCutAtTwoThousandCharacters()
+    {
+        QFETCH(QString, key);
+        const auto read = [&key](const QString &text) {
+            const RestaurantVisualIdentity identity = RestaurantVisualIdentity::fromMap({{key, text}});
+            return key == u"brand_name"     ? identity.brandName()
+                   : key == u"brand_slogan" ? identity.brandSlogan()
+                                            : identity.tvTickerMessage();
+        };
+        const QString exact(2000, QLatin1Char('a'));
+        QCOMPARE(read(exact), exact);
+        QCOMPARE(read(QString(20 * 1000 * 1000, QLatin1Char('a'))), exact);
+        // An emoji across the cut is dropped whole, never left as half a surrogate pair.
+        const QString straddling = QString(1999, QLatin1Char('a')) + QStringLiteral("🍔") + QStringLiteral("b");
+        QCOMPARE(read(straddling), QString(1999, QLatin1Char('a')));
+    }
+
     void builtInSlides()
     {
         const QList<KioskPromoBanner> slides = defaultPromoBanners();

@@ -6,6 +6,7 @@
 #include "satellite_client_log.h"
 #include "secret_store.h"
 #include "utils/currency_formatter.h"
+#include "utils/json_value_reading.h"
 
 namespace {
 QString trimmedOrEmpty(const std::optional<QString> &text)
@@ -167,7 +168,7 @@ void KorvaSatelliteClient::adoptLease(const LanLeaseToken &lease, const QString 
     m_leaseToken = token;
     const QString clientName = lease.clientName().trimmed();
     if (!clientName.isEmpty())
-        m_masterStoreName = clientName;
+        m_masterStoreName = JsonValueReading::cutDisplayText(clientName);
     const QString symbol = lease.currencySymbol().trimmed();
     if (!symbol.isEmpty()) {
         m_currencySymbol = symbol;
