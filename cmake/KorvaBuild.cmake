@@ -28,10 +28,11 @@ function(korva_add_test)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBRARIES})
     set_target_properties(${T_NAME} PROPERTIES MACOSX_BUNDLE OFF)
     add_test(NAME ${T_NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${T_NAME}>)
+    # No test reaches the machine's sound server (nor starts one): the chime's tests bring their own.
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;KORVA_SCAN_PREFIXES=127.0.1;QT_QUICK_BACKEND=software;${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;KORVA_SCAN_PREFIXES=127.0.1;QT_QUICK_BACKEND=software;PULSE_SERVER=unix:${PROJECT_BINARY_DIR}/no-sound-server;${T_ENVIRONMENT}")
 endfunction()
 
 # korva_add_benchmark(NAME name SOURCES ... LIBRARIES ...): an executable that measures and prints

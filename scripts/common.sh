@@ -14,7 +14,8 @@ ensure_setup() {
     [ -s "$root/third_party/material-icons/material-icons-round.woff2" ] || missing=1
     [ -s "$root/third_party/material-icons/material-icons-outlined.woff2" ] || missing=1
     if [ "$(uname -s)" = Linux ]; then
-        for p in qt6-declarative-dev qcoro-qt6-dev qtkeychain-qt6-dev xvfb fonts-inter qml6-module-qtquick-controls; do
+        for p in qt6-declarative-dev qt6-multimedia-dev qcoro-qt6-dev qtkeychain-qt6-dev xvfb fonts-inter \
+            qml6-module-qtquick-controls pulseaudio pulseaudio-utils; do
             dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing=1
         done
     fi
