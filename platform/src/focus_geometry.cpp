@@ -1,52 +1,55 @@
 #include "focus_geometry.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <tuple>
 
 namespace {
 
-bool isHorizontal(FocusDirection direction)
-{
-    return direction == FocusDirection::left || direction == FocusDirection::right;
-}
+/// A rectangle seen from a move: `along` grows the way of the move, `across` is the other axis.
+struct Extent {
+    qreal alongStart;
+    qreal alongEnd;
+    qreal acrossStart;
+    qreal acrossEnd;
 
-bool liesThatWay(const QRectF &from, const QRectF &candidate, FocusDirection direction)
-{
-    const QPointF centre = candidate.center();
-    switch (direction) {
-    case FocusDirection::left:
-        return centre.x() <= from.left();
-    case FocusDirection::right:
-        return centre.x() >= from.right();
-    case FocusDirection::up:
-        return centre.y() <= from.top();
-    case FocusDirection::down:
-        return centre.y() >= from.bottom();
-    }
-    return false;
-}
+    qreal alongCentre() const { return (alongStart + alongEnd) / 2; }
+    qreal acrossCentre() const { return (acrossStart + acrossEnd) / 2; }
+};
 
-bool sharesBand(const QRectF &from, const QRectF &candidate, FocusDirection direction)
-{
-    if (isHorizontal(direction))
-        return candidate.top() < from.bottom() && candidate.bottom() > from.top();
-    return candidate.left() < from.right() && candidate.right() > from.left();
-}
-
-/// Gap along the direction, then the offset of the centres across it.
-std::pair<qreal, qreal> bandDistance(const QRectF &from, const QRectF &candidate, FocusDirection direction)
+Extent extentOf(const QRectF &rect, FocusDirection direction)
 {
     switch (direction) {
     case FocusDirection::left:
-        return {std::max<qreal>(0, from.left() - candidate.right()), std::abs(candidate.center().y() - from.center().y())};
+        return {-rect.right(), -rect.left(), rect.top(), rect.bottom()};
     case FocusDirection::right:
-        return {std::max<qreal>(0, candidate.left() - from.right()), std::abs(candidate.center().y() - from.center().y())};
+        return {rect.left(), rect.right(), rect.top(), rect.bottom()};
     case FocusDirection::up:
-        return {std::max<qreal>(0, from.top() - candidate.bottom()), std::abs(candidate.center().x() - from.center().x())};
+        return {-rect.bottom(), -rect.top(), rect.left(), rect.right()};
     case FocusDirection::down:
-        return {std::max<qreal>(0, candidate.top() - from.bottom()), std::abs(candidate.center().x() - from.center().x())};
+        return {rect.top(), rect.bottom(), rect.left(), rect.right()};
     }
-    return {0, 0};
+    return {};
+}
+
+struct Candidate {
+    qsizetype index;
+    Extent extent;
+    /// From the far edge of `from` to the near edge of the candidate, 0 when they overlap along the move.
+    qreal gap;
+    bool sharesBand;
+    qreal centreOffset;
+    /// Between the nearest edges across the move, 0 when they overlap.
+    qreal edgeOffset;
+};
+
+/// The index of the smallest key; the first of equals.
+template<typename Key>
+qsizetype smallest(const QList<Candidate> &candidates, Key key)
+{
+    const auto best = std::min_element(candidates.cbegin(), candidates.cend(),
+                                       [&key](const Candidate &a, const Candidate &b) { return key(a) < key(b); });
+    return best == candidates.cend() ? -1 : best->index;
 }
 
 } // namespace
@@ -54,28 +57,57 @@ std::pair<qreal, qreal> bandDistance(const QRectF &from, const QRectF &candidate
 qsizetype FocusGeometry::nearestInDirection(const QRectF &from, const QList<QRectF> &candidates,
                                             FocusDirection direction)
 {
-    qsizetype bestInBand = -1;
-    std::pair<qreal, qreal> bestBandDistance{std::numeric_limits<qreal>::max(), 0};
-    qsizetype bestAnywhere = -1;
-    qreal bestCentreDistance = std::numeric_limits<qreal>::max();
+    const Extent origin = extentOf(from, direction);
+    const bool horizontal = isHorizontal(direction);
 
+    QList<Candidate> ahead;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const QRectF &candidate = candidates[i];
-        if (!liesThatWay(from, candidate, direction))
+        if (!liesThatWay(from, candidates[i], direction))
             continue;
-        if (sharesBand(from, candidate, direction)) {
-            const auto distance = bandDistance(from, candidate, direction);
-            if (distance < bestBandDistance) {
-                bestBandDistance = distance;
-                bestInBand = i;
-            }
-        }
-        const QPointF delta = candidate.center() - from.center();
-        const qreal centreDistance = std::hypot(delta.x(), delta.y());
-        if (centreDistance < bestCentreDistance) {
-            bestCentreDistance = centreDistance;
-            bestAnywhere = i;
+        const Extent extent = extentOf(candidates[i], direction);
+        const bool sharesBand = extent.acrossStart < origin.acrossEnd && extent.acrossEnd > origin.acrossStart;
+        // A row of a move sideways is its band: what lies above or below it belongs to other rows.
+        if (horizontal && !sharesBand)
+            continue;
+        const qreal edgeOffset =
+            std::max<qreal>({0, extent.acrossStart - origin.acrossEnd, origin.acrossStart - extent.acrossEnd});
+        ahead.append({i, extent, std::max<qreal>(0, extent.alongStart - origin.alongEnd), sharesBand,
+                      std::abs(extent.acrossCentre() - origin.acrossCentre()), edgeOffset});
+    }
+    if (ahead.isEmpty())
+        return -1;
+
+    if (horizontal)
+        return smallest(ahead, [](const Candidate &c) { return std::tuple(c.gap, c.centreOffset); });
+
+    // Up and down: the nearest row first, whatever lies in the column farther on.
+    const auto nearest = std::min_element(ahead.cbegin(), ahead.cend(), [](const Candidate &a, const Candidate &b) {
+        return std::tuple(a.gap, a.extent.alongEnd) < std::tuple(b.gap, b.extent.alongEnd);
+    });
+    const qreal rowEnd = nearest->extent.alongEnd;
+    QList<Candidate> row;
+    bool anyInColumn = false;
+    for (const Candidate &candidate : std::as_const(ahead)) {
+        if (candidate.extent.alongStart < rowEnd || candidate.index == nearest->index) {
+            row.append(candidate);
+            anyInColumn = anyInColumn || candidate.sharesBand;
         }
     }
-    return bestInBand >= 0 ? bestInBand : bestAnywhere;
+    if (anyInColumn) {
+        row.removeIf([](const Candidate &c) { return !c.sharesBand; });
+        return smallest(row, [](const Candidate &c) { return std::tuple(c.centreOffset, c.gap); });
+    }
+    return smallest(row, [](const Candidate &c) { return std::tuple(c.edgeOffset, c.centreOffset, c.gap); });
+}
+
+bool FocusGeometry::liesThatWay(const QRectF &from, const QRectF &candidate, FocusDirection direction)
+{
+    return extentOf(candidate, direction).alongCentre() >= extentOf(from, direction).alongEnd;
+}
+
+qreal FocusGeometry::entryScrollPosition(FocusDirection direction, qreal origin, qreal contentSize, qreal viewportSize)
+{
+    if (direction == FocusDirection::right || direction == FocusDirection::down)
+        return origin;
+    return std::max(origin, origin + contentSize - viewportSize);
 }

@@ -40,6 +40,49 @@ QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+bool isFlickable(const QQuickItem *item)
+{
+    return item && item->inherits("QQuickFlickable");
+}
+
+/// Where a candidate of a move would be once the focus reached it; empty when it is out of reach.
+///
+/// Inside a scrolling area that holds the focus too, where it is now: the area scrolls to it. Inside an
+/// area that lies that way, entered from outside, where it would be with the area scrolled to its near
+/// end, so that the move lands on what the area holds first that way rather than on whatever its current
+/// scrolling leaves in view. Inside any other area, only while it shows. Out of the window, only when a
+/// scrolling area in view holds it.
+QRectF reachableRect(const QQuickItem *item, const QQuickItem *focused, const QQuickItem *scope, const QRectF &from,
+                     const QRectF &window, FocusDirection direction)
+{
+    QRectF rect = sceneRect(item);
+    const QQuickItem *outermostFlickable = nullptr;
+    const bool horizontal = FocusGeometry::isHorizontal(direction);
+    for (const QQuickItem *parent = item->parentItem(); parent && parent != scope; parent = parent->parentItem()) {
+        if (!isFlickable(parent))
+            continue;
+        outermostFlickable = parent;
+        // Without a focus to move from there is no way of entering: everything where it is.
+        if (from.isNull() || (focused && parent->isAncestorOf(focused)))
+            continue;
+        const QRectF viewport = sceneRect(parent);
+        if (!FocusGeometry::liesThatWay(from, viewport, direction)) {
+            if (!rect.intersects(viewport))
+                return {};
+            continue;
+        }
+        const qreal current = parent->property(horizontal ? "contentX" : "contentY").toReal();
+        const qreal entry = FocusGeometry::entryScrollPosition(
+            direction, parent->property(horizontal ? "originX" : "originY").toReal(),
+            parent->property(horizontal ? "contentWidth" : "contentHeight").toReal(),
+            horizontal ? parent->width() : parent->height());
+        const QPointF shift = horizontal ? QPointF(current - entry, 0) : QPointF(0, current - entry);
+        rect.translate(parent->mapToScene(shift) - parent->mapToScene(QPointF(0, 0)));
+    }
+    const QRectF reach = outermostFlickable ? sceneRect(outermostFlickable) : rect;
+    return reach.intersects(window) ? rect : QRectF();
+}
+
 void collectFocusable(QQuickItem *root, const QQuickItem *skipSubtree, QList<QQuickItem *> &out)
 {
     const auto children = root->childItems();
@@ -55,14 +98,14 @@ void collectFocusable(QQuickItem *root, const QQuickItem *skipSubtree, QList<QQu
 QQuickItem *nearestFlickable(QQuickItem *from, QQuickItem *scope)
 {
     for (QQuickItem *item = from; item; item = item->parentItem()) {
-        if (item->inherits("QQuickFlickable"))
+        if (isFlickable(item))
             return item;
     }
     // Nothing scrollable around the focus: the first visible Flickable of the screen.
     QList<QQuickItem *> pending{scope};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
-        if (item != scope && item->inherits("QQuickFlickable") && item->isVisible())
+        if (item != scope && isFlickable(item) && item->isVisible())
             return item;
         if (!isOverlay(item) || item == scope)
             pending.append(item->childItems());
@@ -78,6 +121,11 @@ KorvaKeyMap::KorvaKeyMap(QQuickWindow *window) : QObject(window), m_window(windo
     // keys that bubbled up unhandled from the focused item.
     window->installEventFilter(this);
     window->contentItem()->installEventFilter(this);
+    // Any other change of focus (Tab, a click, a screen's own) ends the way back.
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [this] {
+        if (m_lastMove && (!m_window || m_window->activeFocusItem() != m_lastMove->to))
+            m_lastMove.reset();
+    });
 }
 
 bool KorvaKeyMap::eventFilter(QObject *watched, QEvent *event)
@@ -192,12 +240,16 @@ void KorvaKeyMap::moveFocus(QQuickItem *focused, FocusDirection direction)
     QList<QQuickItem *> items;
     collectFocusable(scope, popups, items);
 
+    const bool hasFocus = focused && focused != m_window->contentItem() && isFocusable(focused);
+    const QRectF from = hasFocus ? sceneRect(focused) : QRectF();
     const QRectF window(QPointF(0, 0), QSizeF(m_window->size()));
     QList<QQuickItem *> candidates;
     QList<QRectF> rects;
     for (QQuickItem *item : std::as_const(items)) {
-        const QRectF rect = sceneRect(item);
-        if (item == focused || !rect.intersects(window))
+        if (item == focused)
+            continue;
+        const QRectF rect = reachableRect(item, focused, scope, from, window, direction);
+        if (rect.isEmpty())
             continue;
         candidates.append(item);
         rects.append(rect);
@@ -205,14 +257,42 @@ void KorvaKeyMap::moveFocus(QQuickItem *focused, FocusDirection direction)
     if (candidates.isEmpty())
         return;
 
-    const bool hasFocus = focused && focused != m_window->contentItem() && isFocusable(focused);
     if (!hasFocus) {
         candidates.first()->forceActiveFocus(Qt::TabFocusReason);
         return;
     }
-    const qsizetype index = FocusGeometry::nearestInDirection(sceneRect(focused), rects, direction);
-    if (index >= 0)
-        candidates[index]->forceActiveFocus(Qt::TabFocusReason);
+    // Inside a scrolling area the focus first goes through what the area holds that way, shown or not:
+    // what lies past the area comes after its end.
+    qsizetype index = -1;
+    for (const QQuickItem *area = focused->parentItem(); area && area != scope && index < 0;
+         area = area->parentItem()) {
+        if (!isFlickable(area))
+            continue;
+        QList<qsizetype> inside;
+        QList<QRectF> insideRects;
+        for (qsizetype i = 0; i < candidates.size(); ++i) {
+            if (area->isAncestorOf(candidates[i])) {
+                inside.append(i);
+                insideRects.append(rects[i]);
+            }
+        }
+        const qsizetype nearest = FocusGeometry::nearestInDirection(from, insideRects, direction);
+        if (nearest >= 0)
+            index = inside[nearest];
+    }
+    if (index < 0)
+        index = FocusGeometry::nearestInDirection(from, rects, direction);
+    // Straight back the way it came: where it came from, even when the geometry alone would pick another.
+    if (m_lastMove && m_lastMove->to == focused && direction == FocusGeometry::opposite(m_lastMove->direction)) {
+        const qsizetype back = candidates.indexOf(m_lastMove->from.data());
+        if (back >= 0 && FocusGeometry::liesThatWay(from, rects[back], direction))
+            index = back;
+    }
+    if (index < 0)
+        return;
+    candidates[index]->forceActiveFocus(Qt::TabFocusReason);
+    if (QQuickItem *reached = m_window->activeFocusItem(); reached && reached != focused)
+        m_lastMove = Move{focused, reached, direction};
 }
 
 bool KorvaKeyMap::scroll(QQuickItem *focused, Qt::Orientation orientation, qreal direction, bool byPage)

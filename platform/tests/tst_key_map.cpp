@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "item_tree.h"
 #include "key_map.h"
 
 namespace {
@@ -45,6 +46,35 @@ ApplicationWindow {
     }
 }
 )QML";
+
+// A title row above a scrolling body and a footer below it, as in a dialog: the body's buttons are
+// 120 px apart in a 160 px viewport, so that most of them lie beyond it and some beyond the window.
+const char *scrollingScene = R"QML(
+import QtQuick
+import QtQuick.Controls
+
+ApplicationWindow {
+    width: 400; height: 300; visible: true
+    property alias body: body
+    Button { objectName: "start"; x: 0; y: 10; width: 100; height: 40 }
+    Button { objectName: "close"; x: 250; y: 10; width: 100; height: 40 }
+    Flickable {
+        id: body
+        objectName: "body"; x: 0; y: 60; width: 400; height: 160; clip: true
+        contentWidth: width; contentHeight: column.height + 20
+        Column {
+            id: column
+            y: 10; spacing: 70
+            Repeater {
+                model: ["first", "second", "third", "fourth", "last"]
+                Button { required property string modelData; objectName: modelData; width: 380; height: 50 }
+            }
+        }
+    }
+    Button { objectName: "footer"; x: 0; y: 240; width: 120; height: 40 }
+}
+)QML";
+
 } // namespace
 
 class TestKeyMap : public QObject {
@@ -53,7 +83,12 @@ class TestKeyMap : public QObject {
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *item(const char *name) const { return m_window->findChild<QQuickItem *>(QLatin1StringView(name)); }
+    QQuickItem *item(const char *name) const
+    {
+        // Repeater delegates are only found through the item tree.
+        QQuickItem *found = m_window->findChild<QQuickItem *>(QLatin1StringView(name));
+        return found ? found : KorvaItemTree::firstItemNamed(m_window->contentItem(), QString::fromLatin1(name));
+    }
     QString focusedName() const
     {
         for (QQuickItem *focused = m_window->activeFocusItem(); focused; focused = focused->parentItem()) {
@@ -78,6 +113,21 @@ private Q_SLOTS:
         QCOMPARE(focusedName(), QStringLiteral("a"));
     }
     void cleanup() { m_engine.reset(); }
+
+    /// Replaces the common scene with the scrolling one.
+    bool loadScrollingScene()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->loadData(scrollingScene);
+        if (m_engine->rootObjects().size() != 1)
+            return false;
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        if (!m_window)
+            return false;
+        new KorvaKeyMap(m_window);
+        m_window->requestActivate();
+        return QTest::qWaitForWindowExposed(m_window);
+    }
 
     void activateKeys_data()
     {
@@ -139,6 +189,68 @@ private Q_SLOTS:
         item(start.toLatin1().constData())->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_window, Qt::Key(key));
         QCOMPARE(focusedName(), expected);
+    }
+
+    void arrowsFollowScrollingAreas_data()
+    {
+        QTest::addColumn<qreal>("contentY");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        // Entered from outside, an area is entered at its near end, whatever its scrolling shows now.
+        QTest::newRow("down from the title row, scrolled to the end: its first")
+            << qreal(440) << QStringLiteral("close") << int(Qt::Key_Down) << QStringLiteral("first");
+        QTest::newRow("up from the footer, scrolled to the start: its last")
+            << qreal(0) << QStringLiteral("footer") << int(Qt::Key_Up) << QStringLiteral("last");
+        QTest::newRow("up from the title row: nothing above") << qreal(440) << QStringLiteral("close")
+                                                              << int(Qt::Key_Up) << QStringLiteral("close");
+        // Inside the area, its next one even beyond the window: the area scrolls to it.
+        QTest::newRow("down inside, to one beyond the window") << qreal(0) << QStringLiteral("second")
+                                                               << int(Qt::Key_Down) << QStringLiteral("third");
+        QTest::newRow("down inside, before the footer just under the viewport")
+            << qreal(0) << QStringLiteral("first") << int(Qt::Key_Down) << QStringLiteral("second");
+        QTest::newRow("down from its last: out to the footer") << qreal(440) << QStringLiteral("last")
+                                                               << int(Qt::Key_Down) << QStringLiteral("footer");
+        QTest::newRow("up inside, to one above the viewport") << qreal(440) << QStringLiteral("fourth")
+                                                              << int(Qt::Key_Up) << QStringLiteral("third");
+        QTest::newRow("left from the title row's end: nothing in the row but the start")
+            << qreal(0) << QStringLiteral("close") << int(Qt::Key_Left) << QStringLiteral("start");
+        QTest::newRow("right from the footer: nothing in its row") << qreal(0) << QStringLiteral("footer")
+                                                                   << int(Qt::Key_Right) << QStringLiteral("footer");
+    }
+    void arrowsFollowScrollingAreas()
+    {
+        QFETCH(qreal, contentY);
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        QVERIFY(loadScrollingScene());
+        m_window->property("body").value<QQuickItem *>()->setProperty("contentY", contentY);
+        item(start.toLatin1().constData())->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key(key));
+        QCOMPARE(focusedName(), expected);
+    }
+
+    void theOppositeArrowGoesBack()
+    {
+        QVERIFY(loadScrollingScene());
+        // Up from the full-width first button is the title row's button nearest its centre, "close"...
+        item("first")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("close"));
+        // ...unless the focus has just come down from "start": then it goes back there.
+        item("start")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("start"));
+        // A focus moved otherwise in between forgets the way back.
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("first"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        item("first")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("close"));
     }
 
     void tabWalksTheFocusOrder()

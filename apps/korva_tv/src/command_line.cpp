@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 std::optional<QSize> KorvaTvOptions::parseSize(const QString &text)
@@ -25,6 +26,12 @@ std::optional<QPair<QString, int>> KorvaTvOptions::parseHostPort(const QString &
     if (port < 1 || port > 65535)
         return std::nullopt;
     return QPair<QString, int>(match.captured(1), port);
+}
+
+QString KorvaTvOptions::programName(const QStringList &arguments)
+{
+    const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    return name.isEmpty() ? QStringLiteral("korva-tv") : name;
 }
 
 std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments, QString *error)
@@ -65,7 +72,12 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     }
     KorvaTvOptions options;
     if (parser.isSet(QStringLiteral("help"))) {
+        // The parser names the program after the application object, which --help runs without: its
+        // usage line would read "<executable_name>" (or, in a test, the test's own path).
         options.helpText = parser.helpText();
+        const qsizetype endOfUsage = options.helpText.indexOf(QLatin1Char('\n'));
+        options.helpText.replace(0, endOfUsage < 0 ? options.helpText.size() : endOfUsage,
+                                 QStringLiteral("Usage: %1 [options]").arg(programName(arguments)));
         return options;
     }
     options.screenshotFile = parser.value(screenshot);

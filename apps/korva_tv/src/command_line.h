@@ -27,6 +27,9 @@ struct KorvaTvOptions {
 
     /// Parses the arguments; on a mistake gives none and fills `error`.
     static std::optional<KorvaTvOptions> parse(const QStringList &arguments, QString *error);
+    /// The name the program was started by: the file name of the first argument ("korva-tv"), whatever
+    /// application object exists or not; "korva-tv" without any.
+    static QString programName(const QStringList &arguments);
     /// "1920x1080" → 1920×1080; none for anything else.
     static std::optional<QSize> parseSize(const QString &text);
     /// "127.0.0.1:8089" or "pos.local" (port 8089); none for anything else.

@@ -82,6 +82,32 @@ private Q_SLOTS:
         QVERIFY(options->helpText.contains(QStringLiteral("--screenshot")));
     }
 
+    void helpNamesTheProgramByItsExecutable_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("by its path") << QStringLiteral("/opt/korva/bin/korva-tv")
+                                     << QStringLiteral("Usage: korva-tv [options]");
+        QTest::newRow("by its name") << QStringLiteral("korva-tv") << QStringLiteral("Usage: korva-tv [options]");
+        QTest::newRow("renamed") << QStringLiteral("./build/tv-board") << QStringLiteral("Usage: tv-board [options]");
+        QTest::newRow("the macOS bundle") << QStringLiteral("/Applications/Korva TV.app/Contents/MacOS/Korva TV")
+                                          << QStringLiteral("Usage: Korva TV [options]");
+    }
+    void helpNamesTheProgramByItsExecutable()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, usage);
+        QString error;
+        const auto options = KorvaTvOptions::parse({argument, QStringLiteral("--help")}, &error);
+        QVERIFY(options.has_value());
+        QCOMPARE(options->helpText.section(QLatin1Char('\n'), 0, 0), usage);
+        QVERIFY(!options->helpText.contains(QStringLiteral("<executable_name>")));
+        QVERIFY(!options->helpText.contains(QCoreApplication::applicationFilePath()));
+        // The rest of the help is the parser's own.
+        QVERIFY(options->helpText.contains(QStringLiteral("Korva TV: the order call board")));
+        QVERIFY(options->helpText.contains(QStringLiteral("--connect <host:port>")));
+    }
+
     void mistakesAreExplained()
     {
         QString error;

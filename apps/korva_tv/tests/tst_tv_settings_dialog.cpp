@@ -1,10 +1,12 @@
 #include <memory>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlProperty>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -201,6 +203,89 @@ struct DialogFixture {
         }
         return false;
     }
+};
+
+/// Where an item of the dialog lies, relative to the panel; for a text, also where its glyphs run.
+struct Placement {
+    QString what;
+    QRectF rect;
+    qreal textStart = 0;
+    qreal textEnd = 0;
+};
+
+/// The horizontal run of a text's glyphs inside its item, from its effective alignment.
+std::pair<qreal, qreal> glyphRun(const QQuickItem *text)
+{
+    const qreal width = text->width();
+    const qreal content = std::min(text->property("contentWidth").toReal(), width);
+    const qreal leading = text->property("leftPadding").toReal();
+    const qreal trailing = text->property("rightPadding").toReal();
+    switch (text->property("effectiveHorizontalAlignment").toInt()) {
+    case Qt::AlignRight:
+        return {width - trailing - content, width - trailing};
+    case Qt::AlignHCenter: {
+        const qreal start = leading + (width - leading - trailing - content) / 2;
+        return {start, start + content};
+    }
+    default:
+        return {leading, leading + content};
+    }
+}
+
+/// Every visible item of the dialog's content, in tree order.
+QList<Placement> placements(QQuickItem *content, const QRectF &panel)
+{
+    QList<Placement> found;
+    QList<QQuickItem *> pending{content};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        const QList<QQuickItem *> children = item->childItems();
+        pending = children + pending;
+        if (item->width() <= 0 || item->height() <= 0)
+            continue;
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        Placement placement{QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') +
+                                item->objectName() + QLatin1Char(' ') + item->property("text").toString(),
+                            rect.translated(-panel.topLeft())};
+        if (item->inherits("QQuickText")) {
+            const auto [start, end] = glyphRun(item);
+            placement.textStart = placement.rect.left() + start;
+            placement.textEnd = placement.rect.left() + end;
+        }
+        found.append(placement);
+    }
+    return found;
+}
+
+/// The first item of `mirrored` that is not where `natural` puts it once mirrored in a panel `width`
+/// wide (its glyphs too, for a text); empty when every one is.
+QString firstUnmirrored(const QList<Placement> &natural, const QList<Placement> &mirrored, qreal width)
+{
+    if (natural.size() != mirrored.size())
+        return QStringLiteral("%1 items, then %2").arg(natural.size()).arg(mirrored.size());
+    const auto near = [](qreal a, qreal b) { return qAbs(a - b) <= 1.01; };
+    for (qsizetype i = 0; i < natural.size(); ++i) {
+        const Placement &a = natural[i];
+        const Placement &b = mirrored[i];
+        const bool placed = near(b.rect.left(), width - a.rect.right()) && near(b.rect.width(), a.rect.width()) &&
+                            near(b.rect.top(), a.rect.top()) && near(b.rect.height(), a.rect.height());
+        const bool glyphs = near(b.textStart, a.textStart == a.textEnd && a.textEnd == 0 ? 0 : width - a.textEnd) &&
+                            near(b.textEnd, a.textStart == a.textEnd && a.textEnd == 0 ? 0 : width - a.textStart);
+        if (!placed || !glyphs) {
+            QString description;
+            QDebug(&description) << b.what << "left to right" << a.rect << a.textStart << a.textEnd
+                                 << "right to left" << b.rect << b.textStart << b.textEnd;
+            return description;
+        }
+    }
+    return {};
+}
+
+/// Puts the application's layout direction back whatever the test's outcome.
+struct LayoutDirectionGuard {
+    ~LayoutDirectionGuard() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
 };
 
 } // namespace
@@ -489,6 +574,109 @@ private Q_SLOTS:
         QCOMPARE(actual, visited);
     }
 
+    void arrowsFollowTheDialogsGrid_data()
+    {
+        // Each move: where the focus starts, the arrow, where it must land.
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QStringList>>("moves");
+        const QString close = QStringLiteral("tv_settings_close_btn");
+        const QString card = QStringLiteral("tv_settings_audio_toggle");
+        const QString test = QStringLiteral("tv_settings_test_chime_btn");
+        const QString automatic = QStringLiteral("tv_settings_mode_auto");
+        const QString board = QStringLiteral("tv_settings_mode_board");
+        const QString diaporama = QStringLiteral("tv_settings_mode_diaporama");
+        const QString refresh = QStringLiteral("tv_settings_refresh_btn");
+        const QString disconnect = QStringLiteral("tv_settings_disconnect_btn");
+        const QString left = QStringLiteral("left"), right = QStringLiteral("right"), up = QStringLiteral("up"),
+                      down = QStringLiteral("down");
+        // The wide layout: the title bar, the chime card and its test button, three tiles, two buttons.
+        const QList<QStringList> wide{
+            {close, left, close},          {close, right, close},        {close, up, close},
+            {close, down, test},           {card, up, close},            {card, right, test},
+            {card, left, card},            {card, down, board},          {test, left, card},
+            {test, up, close},             {test, down, diaporama},      {automatic, right, board},
+            {automatic, left, automatic},  {automatic, up, card},        {automatic, down, refresh},
+            {board, left, automatic},      {board, right, diaporama},    {board, up, card},
+            {diaporama, up, test},         {diaporama, right, diaporama}, {diaporama, down, disconnect},
+            {refresh, up, automatic},      {refresh, right, disconnect}, {refresh, left, refresh},
+            {refresh, down, refresh},      {disconnect, up, diaporama},  {disconnect, left, refresh},
+            {disconnect, right, disconnect},
+        };
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << wide;
+        QTest::newRow("1280x720") << QSize(1280, 720) << wide;
+        // Stacked: the chime card is the first thing under the close button.
+        QTest::newRow("540x720, stacked") << QSize(540, 720)
+                                          << QList<QStringList>{{close, down, card},
+                                                                {close, left, close},
+                                                                {card, down, test},
+                                                                {test, up, card},
+                                                                {diaporama, down, refresh},
+                                                                {refresh, up, diaporama},
+                                                                {refresh, right, refresh}};
+    }
+    void arrowsFollowTheDialogsGrid()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QList<QStringList>, moves);
+        DialogFixture fixture;
+        QVERIFY(fixture.setUpAndOpen(true, size));
+        const QHash<QString, Qt::Key> keys{{QStringLiteral("left"), Qt::Key_Left},
+                                           {QStringLiteral("right"), Qt::Key_Right},
+                                           {QStringLiteral("up"), Qt::Key_Up},
+                                           {QStringLiteral("down"), Qt::Key_Down}};
+        QStringList expected;
+        QStringList actual;
+        for (const QStringList &move : moves) {
+            // By way of another control, so that no move starts as the way back of the one before.
+            const QString elsewhere = move[0] == kReadingOrder[0] ? kReadingOrder[1] : kReadingOrder[0];
+            fixture.item(elsewhere)->forceActiveFocus(Qt::TabFocusReason);
+            fixture.item(move[0])->forceActiveFocus(Qt::TabFocusReason);
+            QVERIFY(fixture.settle());
+            fixture.press(keys.value(move[1]));
+            expected.append(move.join(QLatin1Char(' ')));
+            actual.append(move[0] + QLatin1Char(' ') + move[1] + QLatin1Char(' ') + fixture.focused());
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void upThenDownComesBackToTheChimeCard()
+    {
+        DialogFixture fixture;
+        QVERIFY(fixture.setUpAndOpen(true, QSize(1280, 720)));
+        fixture.press(Qt::Key_Up);
+        QCOMPARE(fixture.focused(), QStringLiteral("tv_settings_close_btn"));
+        fixture.press(Qt::Key_Down);
+        QCOMPARE(fixture.focused(), QStringLiteral("tv_settings_audio_toggle"));
+    }
+
+    void downFromCloseEntersTheScrolledBodyAtItsTop_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("480x320: stacked, the chime card")
+            << QSize(480, 320) << QStringLiteral("tv_settings_audio_toggle");
+        QTest::newRow("700x340: wide, the test button under it") << QSize(700, 340)
+                                                                 << QStringLiteral("tv_settings_test_chime_btn");
+    }
+    void downFromCloseEntersTheScrolledBodyAtItsTop()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, expected);
+        DialogFixture fixture;
+        QVERIFY(fixture.setUpAndOpen(true, size));
+        QQuickItem *body = fixture.item(QStringLiteral("tv_settings_body"));
+        // The body scrolled down to its last tile, then the focus taken up to the title bar by Tab.
+        fixture.item(QStringLiteral("tv_settings_mode_diaporama"))->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(fixture.settle());
+        QTRY_VERIFY(body->property("contentY").toReal() > 0);
+        while (fixture.focused() != u"tv_settings_close_btn")
+            fixture.press(Qt::Key_Tab);
+        QVERIFY(body->property("contentY").toReal() > 0);
+        fixture.press(Qt::Key_Down);
+        QCOMPARE(fixture.focused(), expected);
+        QVERIFY(fixture.settle());
+    }
+
     void focusNeverLeavesTheDialog()
     {
         DialogFixture fixture;
@@ -627,6 +815,106 @@ private Q_SLOTS:
             QVERIFY(close.width() > 48);
         }
         QCOMPARE(fixture.item(QStringLiteral("tv_settings_close_btn"))->property("iconOnly").toBool(), compact);
+    }
+
+    void oneFocusLookAndADistinctCurrentMode_data()
+    {
+        QTest::addColumn<QString>("focusedTile");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("focused and current") << QStringLiteral("tv_settings_mode_board") << 1;
+        QTest::newRow("focused, another current") << QStringLiteral("tv_settings_mode_auto") << 1;
+        QTest::newRow("the chime card focused, a tile current") << QString() << 2;
+    }
+    void oneFocusLookAndADistinctCurrentMode()
+    {
+        QFETCH(QString, focusedTile);
+        QFETCH(int, mode);
+        DialogFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.controller->setDisplayModeIndex(mode);
+        QVERIFY(fixture.open());
+        if (!focusedTile.isEmpty())
+            fixture.item(focusedTile)->forceActiveFocus(Qt::TabFocusReason);
+        const QString focused = fixture.focused();
+
+        // The focus look: the frame's thick border and its ring. Only the focused control has it.
+        const auto showsFocus = [&](const QString &name) {
+            QQuickItem *frame = fixture.item(name)->property("background").value<QQuickItem *>();
+            QQuickItem *ring = KorvaItemTree::firstItemNamed(frame, QStringLiteral("tv_settings_focus_ring"));
+            return (ring && ring->opacity() > 0) ||
+                   QQmlProperty::read(frame, QStringLiteral("border.width")).toReal() > 1;
+        };
+        for (const QString &name : kReadingOrder)
+            QTRY_VERIFY2(showsFocus(name) == (name == focused), qPrintable(name));
+
+        // The current mode: its check mark and a tint, and no border of its own, whether focused or not.
+        const QStringList tiles{QStringLiteral("tv_settings_mode_auto"), QStringLiteral("tv_settings_mode_board"),
+                                QStringLiteral("tv_settings_mode_diaporama")};
+        QColor restingFill;
+        for (const QString &name : tiles) {
+            QQuickItem *tile = fixture.item(name);
+            const bool current = tile->property("selected").toBool();
+            QCOMPARE(current, name == tiles[mode]);
+            QQuickItem *check = KorvaItemTree::firstItemNamed(tile, QStringLiteral("tv_settings_mode_check"));
+            QVERIFY(check);
+            QCOMPARE(check->isVisible(), current);
+            QQuickItem *frame = tile->property("background").value<QQuickItem *>();
+            if (name != focused) {
+                QCOMPARE(QQmlProperty::read(frame, QStringLiteral("border.width")).toReal(), 1.0);
+                QCOMPARE(QQmlProperty::read(frame, QStringLiteral("border.color")).value<QColor>(),
+                         QColor(QStringLiteral("#243044")));
+                const QColor fill = frame->property("color").value<QColor>();
+                if (!current)
+                    restingFill = fill;
+                else
+                    QVERIFY(fill != QColor(QStringLiteral("#141C2A")));
+            }
+        }
+        QCOMPARE(restingFill, QColor(QStringLiteral("#141C2A")));
+    }
+
+    void mirrorsWholeInRightToLeft_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("540x720: stacked") << QSize(540, 720);
+    }
+    void mirrorsWholeInRightToLeft()
+    {
+        QFETCH(QSize, size);
+        LayoutDirectionGuard guard;
+        DialogFixture fixture;
+        QVERIFY(fixture.setUpAndOpen(true, size));
+        auto *content = fixture.dialog->property("contentItem").value<QQuickItem *>();
+        const QRectF panel = fixture.sceneRect(QStringLiteral("tv_settings_dialog"));
+        const QList<Placement> natural = placements(content, panel);
+        QVERIFY(natural.size() > 50);
+
+        // As for ar-MA: every item, icon and text where the left-to-right layout has it, mirrored.
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        QTRY_COMPARE(firstUnmirrored(natural, placements(content, panel), panel.width()), QString());
+
+        // Read plainly: the texts run from the right, each icon on the right of its text.
+        const auto textOf = [&](const QString &text) -> QQuickItem * {
+            for (QQuickItem *candidate : content->findChildren<QQuickItem *>()) {
+                if (candidate->inherits("QQuickText") && candidate->property("text").toString() == text)
+                    return candidate;
+            }
+            return nullptr;
+        };
+        for (const QString &text : {QStringLiteral("Paramètres Korva TV"), QStringLiteral("SIGNAL SONORE"),
+                                    TvSettingsPanel::audioTitle(), fixture.panel->modeDescription(),
+                                    QStringLiteral("Établissement")}) {
+            QQuickItem *label = textOf(text);
+            QVERIFY2(label, qPrintable(text));
+            QCOMPARE(label->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        }
+        QQuickItem *bar = fixture.item(QStringLiteral("tv_settings_section_bar"));
+        QVERIFY(bar->mapToScene({0, 0}).x() > textOf(QStringLiteral("SIGNAL SONORE"))->mapToScene({0, 0}).x());
+        QQuickItem *description = fixture.item(QStringLiteral("tv_settings_mode_description"));
+        QQuickItem *info = textOf(QStringLiteral("info"));
+        QVERIFY(info->mapToScene({0, 0}).x() >= description->mapToScene({description->width(), 0}).x());
     }
 
     void masterAddressCell_data()

@@ -13,10 +13,11 @@ class ScreenClient : public RecordingClient {
 public:
     using RecordingClient::RecordingClient;
 
-    void become(SatelliteConnectionState state, const QString &message = {})
+    void become(SatelliteConnectionState state, const QString &message = {},
+                const QString &code = QStringLiteral("TEST"))
     {
         setConnectionState(state);
-        setError(message.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("TEST")),
+        setError(message.isEmpty() ? std::nullopt : std::optional<QString>(code),
                  message.isEmpty() ? std::nullopt : std::optional<QString>(message));
         safeNotifyListeners();
     }

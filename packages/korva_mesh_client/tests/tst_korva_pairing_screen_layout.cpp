@@ -249,6 +249,42 @@ private Q_SLOTS:
         QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, master), master);
         QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, QString()), standing);
         QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::disconnected, master), standing);
+        // A refusal is the panel's error, not its explanation.
+        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, master, true),
+                 QString());
+        QCOMPARE(KorvaPairingTexts::pinPanelError(master, true), master);
+        QCOMPARE(KorvaPairingTexts::pinPanelError(master, false), QString());
+    }
+
+    void aRefusedCode_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("codeSent");
+        QTest::addColumn<bool>("refused");
+        const int asking = int(SatelliteConnectionState::pairingRequired);
+        const QString wrong = QStringLiteral("Code d'appairage incorrect ou expiré.");
+        QTest::newRow("the code is wrong") << asking << QStringLiteral("INVALID_PAIRING_CODE") << wrong << true << true;
+        QTest::newRow("the code is wrong, whoever sent it")
+            << asking << QStringLiteral("INVALID_PAIRING_CODE") << wrong << false << true;
+        QTest::newRow("asked again, with its message, for the code just sent")
+            << asking << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code expiré.") << true << true;
+        QTest::newRow("asked for the first time: an explanation")
+            << asking << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code requis.") << false << false;
+        QTest::newRow("no message: the standing instruction")
+            << asking << QStringLiteral("INVALID_PAIRING_CODE") << QStringLiteral("  ") << true << false;
+        QTest::newRow("no longer asking") << int(SatelliteConnectionState::disconnected)
+                                          << QStringLiteral("INVALID_PAIRING_CODE") << wrong << true << false;
+    }
+    void aRefusedCode()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(bool, codeSent);
+        QFETCH(bool, refused);
+        QCOMPARE(KorvaPairingTexts::pinRefused(SatelliteConnectionState(state), code, message, codeSent), refused);
     }
 
     void shortDeviceId_data()

@@ -281,6 +281,51 @@ private Q_SLOTS:
                  QStringLiteral("Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés."));
     }
 
+    void aRefusedCodeIsThePanelsError()
+    {
+        StateFixture fixture;
+        QSignalSpy changed(&fixture.state, &KorvaPairingScreenState::changed);
+        // Asked for the first time: the master's message explains.
+        fixture.client->become(SatelliteConnectionState::pairingRequired, QStringLiteral("Code requis."),
+                               QStringLiteral("PAIRING_REQUIRED"));
+        QVERIFY(!fixture.state.pinRefused());
+        QCOMPARE(fixture.state.pinPanelExplanation(), QStringLiteral("Code requis."));
+        QVERIFY(fixture.state.pinPanelError().isEmpty());
+
+        // A code sent, and asked for again with the master's message: refused.
+        fixture.state.setIpText(QStringLiteral("10.0.0.9"));
+        fixture.state.setPinText(QStringLiteral("123456"));
+        QCoro::waitFor(fixture.state.submitManualConnectionTask(true));
+        QCOMPARE(fixture.connections(),
+                 QList<Connection>({{QStringLiteral("10.0.0.9"), 8089, QStringLiteral("123456")}}));
+        QVERIFY(fixture.state.codeSent());
+        changed.clear();
+        fixture.client->become(SatelliteConnectionState::pairingRequired, QStringLiteral("Code expiré."),
+                               QStringLiteral("PAIRING_REQUIRED"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(fixture.state.pinRefused());
+        QCOMPARE(fixture.state.pinPanelError(), QStringLiteral("Code expiré."));
+        QVERIFY(fixture.state.pinPanelExplanation().isEmpty());
+
+        // Said to be wrong: refused, whoever sent it.
+        fixture.state.cancelPinPanel();
+        QVERIFY(!fixture.state.codeSent());
+        fixture.client->become(SatelliteConnectionState::pairingRequired,
+                               QStringLiteral("Code d'appairage incorrect ou expiré."),
+                               QStringLiteral("INVALID_PAIRING_CODE"));
+        QVERIFY(fixture.state.pinRefused());
+        QCOMPARE(fixture.state.pinPanelError(), QStringLiteral("Code d'appairage incorrect ou expiré."));
+
+        // A connection without a code, asked for the code: a first request again.
+        fixture.state.setPinText(QString());
+        QCoro::waitFor(fixture.state.submitManualConnectionTask(false));
+        QVERIFY(!fixture.state.codeSent());
+        fixture.client->become(SatelliteConnectionState::pairingRequired, QStringLiteral("Code requis."),
+                               QStringLiteral("PAIRING_REQUIRED"));
+        QVERIFY(!fixture.state.pinRefused());
+        QCOMPARE(fixture.state.pinPanelExplanation(), QStringLiteral("Code requis."));
+    }
+
     void cancellingThePanel()
     {
         StateFixture fixture;

@@ -19,8 +19,9 @@ AbstractButton {
     hoverEnabled: true
     text: title
     padding: 12
-    leftPadding: 14
-    rightPadding: 16
+    // The icon's side is a little tighter than the switch's, on either side in a right-to-left layout.
+    leftPadding: mirrored ? 16 : 14
+    rightPadding: mirrored ? 14 : 16
     implicitWidth: row.implicitWidth + leftPadding + rightPadding
     implicitHeight: Math.max(56, row.implicitHeight + topPadding + bottomPadding)
 
@@ -64,6 +65,8 @@ AbstractButton {
             Label {
                 text: card.title
                 elide: Text.ElideRight
+                // Set rather than natural, so that it follows a right-to-left layout.
+                horizontalAlignment: Text.AlignLeft
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 color: "#F8FAFC"
@@ -72,6 +75,7 @@ AbstractButton {
             Label {
                 objectName: "tv_settings_audio_subtitle"
                 text: card.subtitle
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -103,12 +107,14 @@ AbstractButton {
                 radius: height / 2
                 color: toggle.checked ? card.accent : "#334155"
                 Behavior on color { ColorAnimation { duration: KorvaMotion.duration(140) } }
+                // On towards the end of reading: the right, or the left in a right-to-left layout.
                 Rectangle {
+                    objectName: "tv_settings_audio_knob"
                     width: 22
                     height: 22
                     radius: 11
                     y: 3
-                    x: toggle.checked ? parent.width - width - 3 : 3
+                    x: toggle.checked !== toggle.mirrored ? parent.width - width - 3 : 3
                     color: "#FFFFFF"
                     Behavior on x { NumberAnimation { duration: KorvaMotion.duration(140); easing.type: Easing.OutCubic } }
                 }

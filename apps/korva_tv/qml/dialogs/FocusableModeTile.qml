@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korva.Ui
 
-// One display mode to choose: tinted with the accent while it is the current mode, white-framed under the focus.
+// One display mode to choose. The current mode shows a tinted fill and a check mark in its trailing top
+// corner; the frame's ring is the focus's alone, so that the current mode never reads as a second focus.
 AbstractButton {
     id: tile
 
@@ -32,11 +33,28 @@ AbstractButton {
 
     background: TvSettingsFocusFrame {
         focused: tile.activeFocus
-        fill: tile.selected ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.16) : "#141C2A"
-        focusedFill: tile.selected ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.24) : "#1A2436"
-        stroke: tile.selected ? tile.accent : "#243044"
-        strokeWidth: tile.selected ? 2 : 1
+        fill: tile.selected ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.14) : "#141C2A"
+        focusedFill: tile.selected ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.22) : "#1A2436"
+        stroke: "#243044"
         focusStroke: "#FFFFFF"
+
+        Rectangle {
+            objectName: "tv_settings_mode_check"
+            visible: tile.selected
+            // In the corner of a tall tile; level with the label in a stacked one.
+            anchors { right: parent.right; rightMargin: tile.horizontal ? 14 : 8 }
+            y: tile.horizontal ? (parent.height - height) / 2 : 8
+            width: 22
+            height: 22
+            radius: 11
+            color: tile.accent
+            KorvaIcon {
+                anchors.centerIn: parent
+                name: "check"
+                size: 16
+                color: KorvaColorUtils.contrastInkOn(tile.accent)
+            }
+        }
     }
 
     contentItem: Item {

@@ -85,6 +85,8 @@ AbstractButton {
                 visible: !control.iconOnly
                 text: control.label
                 elide: Text.ElideRight
+                // Set rather than natural, so that it follows a right-to-left layout once cut short.
+                horizontalAlignment: Text.AlignLeft
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: control.destructive ? "#FCA5A5" : "#F8FAFC"

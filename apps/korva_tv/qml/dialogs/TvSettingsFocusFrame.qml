@@ -2,7 +2,8 @@ import QtQuick
 import Korva.Ui
 
 // Background of every focus stop of the settings dialog. On a TV seen from across the room the focus must
-// read at a glance, so a focused control gets a thick border and a soft ring outside it.
+// read at a glance, so a focused control gets a thick border and a soft ring outside it: the one look
+// nothing else in the dialog takes.
 Rectangle {
     id: frame
 
@@ -22,6 +23,7 @@ Rectangle {
     Behavior on border.color { ColorAnimation { duration: KorvaMotion.duration(140) } }
 
     Rectangle {
+        objectName: "tv_settings_focus_ring"
         anchors.fill: parent
         anchors.margins: -4
         radius: frame.radius + 4

@@ -2,23 +2,34 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// A section heading of the settings dialog, in small spaced capitals.
-Label {
+// A section heading of the settings dialog, in small spaced capitals after a bar of the accent (which
+// moves to the right with the text in a right-to-left layout).
+RowLayout {
+    id: title
+
+    property alias text: label.text
     property color accent: "#10B981"
 
-    font.pixelSize: 13
-    font.weight: Font.Bold
-    font.letterSpacing: 1.4
-    color: "#94A3B8"
-    elide: Text.ElideRight
-    leftPadding: 12
+    spacing: 8
     Layout.fillWidth: true
 
     Rectangle {
-        width: 4
-        height: 14
+        objectName: "tv_settings_section_bar"
+        implicitWidth: 4
+        implicitHeight: 14
         radius: 2
-        anchors.verticalCenter: parent.verticalCenter
-        color: parent.accent
+        color: title.accent
+        Layout.alignment: Qt.AlignVCenter
+    }
+    Label {
+        id: label
+        font.pixelSize: 13
+        font.weight: Font.Bold
+        font.letterSpacing: 1.4
+        color: "#94A3B8"
+        elide: Text.ElideRight
+        // Set rather than natural, so that it follows a right-to-left layout (French text alone would stay left).
+        horizontalAlignment: Text.AlignLeft
+        Layout.fillWidth: true
     }
 }

@@ -30,6 +30,7 @@ Rectangle {
         Label {
             text: chip.text
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: chip.tone

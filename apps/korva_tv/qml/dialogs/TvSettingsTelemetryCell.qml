@@ -39,6 +39,8 @@ Item {
         Label {
             text: cell.label
             elide: Text.ElideRight
+            // Set rather than natural, so that it follows a right-to-left layout.
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 13
             font.weight: Font.Medium
             color: "#7C8BA1"
@@ -48,17 +50,18 @@ Item {
             visible: slot.children.length === 0
             text: cell.value
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             font: cell.tabular ? KorvaTypography.tabularFigures(17, Font.DemiBold)
                                : Qt.font({ family: KorvaFonts.text, pixelSize: 17, weight: Font.DemiBold })
             color: "#F1F5F9"
             Layout.fillWidth: true
         }
-        Item {
+        // A row, so that the value item sits at the start edge in either direction.
+        RowLayout {
             id: slot
             visible: children.length > 0
-            implicitWidth: childrenRect.width
-            implicitHeight: childrenRect.height
+            spacing: 0
             Layout.fillWidth: true
         }
     }

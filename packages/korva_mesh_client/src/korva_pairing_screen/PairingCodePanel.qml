@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korva.Ui
 import Korva.Mesh
 
-// The 6-digit code the master shows, asked for when the master wants it.
+// The 6-digit code the master shows, asked for when the master wants it. A code the master refused is
+// told as an error, in the screen's error notice; the first request for it only explains.
 PairingCard {
     id: panel
 
@@ -28,9 +29,17 @@ PairingCard {
             tone: panel.tone
             text: panel.pairingState.pinPanelTitle
         }
+        PairingErrorNotice {
+            objectName: "korva_pairing_code_error"
+            visible: message.length > 0
+            message: panel.pairingState.pinPanelError
+            iconName: "error"
+            Layout.fillWidth: true
+        }
         PairingBodyText {
             objectName: "korva_pairing_code_explanation"
             text: panel.pairingState.pinPanelExplanation
+            visible: text.length > 0
         }
 
         PairingTextField {

@@ -4,11 +4,13 @@ import QtQuick.Layouts
 import Korva.Ui
 import Korva.Mesh
 
-// A failure told in a red-tinted box: the client's message or the screen's own.
+// A failure told in a red-tinted box with its icon: the client's message or the screen's own.
 Rectangle {
     id: notice
 
     property string message
+    /// What failed: the link by default.
+    property string iconName: "wifi_off"
 
     readonly property color tone: KorvaPairingPalette.danger
 
@@ -23,7 +25,8 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
         spacing: 14
         KorvaIcon {
-            name: "wifi_off"
+            objectName: "korva_pairing_notice_icon"
+            name: notice.iconName
             size: 24
             color: notice.tone
             Layout.alignment: Qt.AlignTop

@@ -42,6 +42,14 @@ void KorvaPairingScreenState::setFormError(std::optional<QString> message)
     m_formError = std::move(message);
 }
 
+bool KorvaPairingScreenState::startConnecting(const std::optional<QString> &code)
+{
+    const bool sent = code.has_value() && !code->trimmed().isEmpty();
+    const bool changed = sent != m_codeSent;
+    m_codeSent = sent;
+    return changed;
+}
+
 std::optional<QString> KorvaPairingScreenState::typedPinCode() const
 {
     const QString code = m_pinText.trimmed();
@@ -102,6 +110,7 @@ QCoro::Task<> KorvaPairingScreenState::submitManualConnectionTask(bool requirePi
         }
         setFormError(std::nullopt);
         fillFromPayload(*payload, true);
+        startConnecting(payload->pairingCode);
         notify();
         co_await client->connectFromPairingPayload(payloadText);
         co_return;
@@ -113,6 +122,7 @@ QCoro::Task<> KorvaPairingScreenState::submitManualConnectionTask(bool requirePi
         if (const std::optional<PairingPayload> payload = KorvaSatelliteClient::parsePairingPayload(ip)) {
             setFormError(std::nullopt);
             fillFromPayload(*payload, false);
+            startConnecting(payload->pairingCode);
             notify();
             co_await client->connectFromPairingPayload(ip);
             co_return;
@@ -132,6 +142,7 @@ QCoro::Task<> KorvaPairingScreenState::submitManualConnectionTask(bool requirePi
         co_return;
     } else {
         setFormError(std::nullopt);
+        startConnecting(code);
         notify();
         co_await client->connectToMaster(ip, port, code);
         co_return;
@@ -180,6 +191,8 @@ QCoro::Task<> KorvaPairingScreenState::connectToDiscoveredTask(QString key)
         Q_EMIT focusRequested(QStringLiteral("pin"));
         co_return;
     }
+    if (startConnecting(code))
+        notify();
     co_await client->connectToMaster(master->ip, master->port, code);
 }
 
@@ -212,6 +225,8 @@ QCoro::Task<> KorvaPairingScreenState::retryCurrentMasterTask()
         co_await client->startDiscovery();
         co_return;
     }
+    if (startConnecting(typedPinCode()))
+        notify();
     co_await client->connectToMaster(address, typedPort().value_or(client->masterPort()), typedPinCode());
 }
 
@@ -221,6 +236,7 @@ QCoro::Task<> KorvaPairingScreenState::resetAndSearchAgainTask()
     if (!client)
         co_return;
     m_pinRequested = false;
+    m_codeSent = false;
     m_formError.reset();
     m_scanStatus.reset();
     m_selectedStoreName.reset();
@@ -248,6 +264,7 @@ void KorvaPairingScreenState::cancelPinPanel()
     if (isBusy())
         return;
     m_pinRequested = false;
+    m_codeSent = false;
     m_pinText.clear();
     m_formError.reset();
     notify();

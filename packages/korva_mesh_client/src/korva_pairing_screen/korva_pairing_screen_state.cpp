@@ -113,7 +113,18 @@ QString KorvaPairingScreenState::pinPanelTitle() const
 QString KorvaPairingScreenState::pinPanelExplanation() const
 {
     return KorvaPairingTexts::pinPanelExplanation(connectionState(),
-                                                  m_client ? m_client->errorMessageText() : QString());
+                                                  m_client ? m_client->errorMessageText() : QString(), pinRefused());
+}
+
+bool KorvaPairingScreenState::pinRefused() const
+{
+    return m_client && KorvaPairingTexts::pinRefused(connectionState(), m_client->errorCodeText(),
+                                                     m_client->errorMessageText(), m_codeSent);
+}
+
+QString KorvaPairingScreenState::pinPanelError() const
+{
+    return KorvaPairingTexts::pinPanelError(m_client ? m_client->errorMessageText() : QString(), pinRefused());
 }
 
 QString KorvaPairingScreenState::connectButtonLabel() const

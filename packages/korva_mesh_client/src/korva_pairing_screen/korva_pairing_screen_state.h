@@ -50,6 +50,8 @@ class KorvaPairingScreenState : public QObject {
     Q_PROPERTY(bool dotPulses READ dotPulses NOTIFY changed)
     Q_PROPERTY(QString pinPanelTitle READ pinPanelTitle NOTIFY changed)
     Q_PROPERTY(QString pinPanelExplanation READ pinPanelExplanation NOTIFY changed)
+    Q_PROPERTY(bool pinRefused READ pinRefused NOTIFY changed)
+    Q_PROPERTY(QString pinPanelError READ pinPanelError NOTIFY changed)
     Q_PROPERTY(QString connectButtonLabel READ connectButtonLabel NOTIFY changed)
     Q_PROPERTY(QString scanButtonLabel READ scanButtonLabel NOTIFY changed)
     Q_PROPERTY(KorvaDiscoveredMasterModel *masters READ masters CONSTANT)
@@ -106,7 +108,13 @@ public:
     QColor statusColor() const;
     bool dotPulses() const;
     QString pinPanelTitle() const;
+    /// The neutral text under the code panel's title; "" while pinPanelError tells a refusal instead.
     QString pinPanelExplanation() const;
+    /// The master has refused the code (KorvaPairingTexts::pinRefused): the panel shows it as an error.
+    bool pinRefused() const;
+    QString pinPanelError() const;
+    /// A code went with the last connection the screen started.
+    bool codeSent() const { return m_codeSent; }
     QString connectButtonLabel() const;
     QString scanButtonLabel() const;
     KorvaDiscoveredMasterModel *masters() const { return m_masters; }
@@ -157,6 +165,8 @@ private:
     void onClientChanged();
     void fillFromPayload(const PairingPayload &payload, bool takeStoreName);
     void setFormError(std::optional<QString> message);
+    /// Remembers whether the connection about to start carries a code; true when that changed.
+    bool startConnecting(const std::optional<QString> &code);
     /// The trimmed code field, none when empty.
     std::optional<QString> typedPinCode() const;
     /// The trimmed port field as a decimal number; none when empty or unreadable.
@@ -175,6 +185,7 @@ private:
     QString m_pinText;
     QString m_payloadText;
     bool m_pinRequested = false;
+    bool m_codeSent = false;
     std::optional<QString> m_selectedStoreName;
     std::optional<QString> m_formError;
     std::optional<QString> m_scanStatus;

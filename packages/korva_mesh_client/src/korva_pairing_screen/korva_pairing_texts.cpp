@@ -80,11 +80,25 @@ QString pinPanelTitle(const std::optional<QString> &selectedStoreName, const QSt
     return prefix + (ip.isEmpty() ? QStringLiteral("la caisse principale") : ip);
 }
 
-QString pinPanelExplanation(SatelliteConnectionState state, const QString &errorMessage)
+bool pinRefused(SatelliteConnectionState state, const QString &errorCode, const QString &errorMessage, bool codeSent)
 {
+    if (state != SatelliteConnectionState::pairingRequired || errorMessage.trimmed().isEmpty())
+        return false;
+    return errorCode == u"INVALID_PAIRING_CODE" || codeSent;
+}
+
+QString pinPanelExplanation(SatelliteConnectionState state, const QString &errorMessage, bool refused)
+{
+    if (refused)
+        return {};
     if (state == SatelliteConnectionState::pairingRequired && !errorMessage.isEmpty())
         return errorMessage;
     return QStringLiteral("Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés.");
+}
+
+QString pinPanelError(const QString &errorMessage, bool refused)
+{
+    return refused ? errorMessage.trimmed() : QString();
 }
 
 QString shortDeviceId(const QString &deviceId)

@@ -38,8 +38,16 @@ QString scanResult(qsizetype found);
 
 /// "Appairage sécurisé · " and the store, else the typed address, else "la caisse principale".
 QString pinPanelTitle(const std::optional<QString> &selectedStoreName, const QString &ipText);
-/// The master's message while it asks for the code, else the standing instruction.
-QString pinPanelExplanation(SatelliteConnectionState state, const QString &errorMessage);
+/// Whether the master, asking for the code, has refused one: it says the code is wrong
+/// (INVALID_PAIRING_CODE), or it asks again, with its message, for the code it was just sent. A first
+/// request for the code, before any was sent, is no refusal.
+bool pinRefused(SatelliteConnectionState state, const QString &errorCode, const QString &errorMessage,
+                bool codeSent);
+/// The master's message while it asks for the code, else the standing instruction; "" while the
+/// message is a refusal, which the panel shows as an error instead.
+QString pinPanelExplanation(SatelliteConnectionState state, const QString &errorMessage, bool refused = false);
+/// The master's refusal of the code, "" for none.
+QString pinPanelError(const QString &errorMessage, bool refused);
 
 /// The first 8 characters in upper case; a shorter id whole.
 QString shortDeviceId(const QString &deviceId);

@@ -127,6 +127,88 @@ private Q_SLOTS:
         QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_refresh_btn"));
     }
 
+    void arrowsFollowTheScreensGrid_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("withMasters");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        const QString refresh = QStringLiteral("korva_pairing_refresh_btn");
+        const QString scan = QStringLiteral("korva_subnet_scan_btn");
+        const QString payload = QStringLiteral("korva_pairing_payload_field");
+        const QString paste = QStringLiteral("korva_paste_pairing_code_btn");
+        const QString ip = QStringLiteral("korva_pairing_ip_field");
+        const QString port = QStringLiteral("korva_pairing_port_field");
+        const QString connect = QStringLiteral("korva_pairing_connect_btn");
+        const QString demo = QStringLiteral("korva_demo_mode_btn");
+        const QString first = QStringLiteral("korva_master_card_10.0.0.5:8089");
+        const QString second = QStringLiteral("korva_master_card_10.0.0.6:8089");
+        struct Move {
+            bool withMasters;
+            QString start;
+            Qt::Key key;
+            QString expected;
+            const char *what;
+        };
+        const QList<Move> moves{
+            // The heading's buttons: a row of their own.
+            {false, refresh, Qt::Key_Left, refresh, "refresh, left: nothing in its row"},
+            {false, refresh, Qt::Key_Right, scan, "refresh, right: the scan"},
+            {false, refresh, Qt::Key_Up, refresh, "refresh, up: nothing above"},
+            {false, refresh, Qt::Key_Down, payload, "refresh, down: the pairing code field"},
+            {false, scan, Qt::Key_Left, refresh, "scan, left: refresh"},
+            {false, scan, Qt::Key_Right, scan, "scan, right: nothing in its row"},
+            {false, scan, Qt::Key_Down, paste, "scan, down: the paste button under it"},
+            // The manual form.
+            {false, paste, Qt::Key_Left, payload, "paste, left: its field"},
+            {false, paste, Qt::Key_Right, paste, "paste, right: nothing in its row"},
+            {false, paste, Qt::Key_Up, scan, "paste, up: the scan above it"},
+            {false, paste, Qt::Key_Down, port, "paste, down: the port under it"},
+            {false, connect, Qt::Key_Up, ip, "connect, up: the address"},
+            {false, connect, Qt::Key_Left, connect, "connect, left: nothing in its row"},
+            {false, connect, Qt::Key_Down, demo, "connect, down: the demo"},
+            {false, demo, Qt::Key_Up, connect, "demo, up: connect"},
+            {false, demo, Qt::Key_Right, demo, "demo, right: nothing in its row"},
+            {false, demo, Qt::Key_Left, demo, "demo, left: nothing in its row"},
+            // With masters found, their cards between the heading and the form.
+            {true, refresh, Qt::Key_Down, first, "refresh, down: the first card"},
+            {true, scan, Qt::Key_Down, first, "scan, down: the first card"},
+            {true, refresh, Qt::Key_Left, refresh, "refresh, left, above the cards: nothing in its row"},
+            {true, first, Qt::Key_Up, refresh, "first card, up: the heading's button nearest its centre"},
+            {true, first, Qt::Key_Down, second, "first card, down: the second"},
+            {true, first, Qt::Key_Left, first, "first card, left: nothing in its row"},
+            {true, first, Qt::Key_Right, first, "first card, right: nothing in its row"},
+            {true, second, Qt::Key_Up, first, "second card, up: the first"},
+            {true, second, Qt::Key_Down, payload, "second card, down: the form's first field"},
+            {true, paste, Qt::Key_Up, second, "paste, up: the last card"},
+        };
+        for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+            for (const Move &move : moves) {
+                QTest::addRow("%dx%d, %s", size.width(), size.height(), move.what)
+                    << size << move.withMasters << move.start << int(move.key) << move.expected;
+            }
+        }
+    }
+    void arrowsFollowTheScreensGrid()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, withMasters);
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(size));
+        if (withMasters)
+            fixture.announceTwo();
+        QVERIFY(fixture.ui.settle());
+        QVERIFY2(fixture.ui.item(start), qPrintable(start));
+        fixture.ui.item(start)->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(fixture.ui.focused(), start);
+        fixture.ui.press(Qt::Key(key));
+        QCOMPARE(fixture.ui.focused(), expected);
+    }
+
     void cardsFollowTheMasters()
     {
         ScreenFixture fixture;
@@ -289,6 +371,64 @@ private Q_SLOTS:
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
         QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
                  QStringLiteral("Code d'appairage requis"));
+    }
+
+    void aRefusedCodeIsToldAsAnError_data()
+    {
+        QTest::addColumn<bool>("codeSent");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the code is wrong") << true << QStringLiteral("INVALID_PAIRING_CODE")
+                                           << QStringLiteral("Code d'appairage incorrect ou expiré.") << true;
+        QTest::newRow("the code sent is asked for again, with the master's message")
+            << true << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code expiré, demandez-en un autre.")
+            << true;
+        QTest::newRow("asked for the first time: only explained")
+            << false << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code requis.") << false;
+    }
+    void aRefusedCodeIsToldAsAnError()
+    {
+        QFETCH(bool, codeSent);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(bool, refused);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp());
+        fixture.ui.state->setIpText(QStringLiteral("10.0.0.9"));
+        fixture.client->become(SatelliteConnectionState::pairingRequired);
+        QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
+        if (codeSent) {
+            fixture.ui.type(QStringLiteral("123456"));
+            fixture.ui.press(Qt::Key_Return);
+            QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
+        }
+        fixture.client->become(SatelliteConnectionState::pairingRequired, message, code);
+
+        const QString error = QStringLiteral("korva_pairing_code_error");
+        const QString explanation = QStringLiteral("korva_pairing_code_explanation");
+        QCOMPARE(fixture.ui.shown(error), refused);
+        QCOMPARE(fixture.ui.shown(explanation), !refused);
+        if (refused) {
+            // In the error colour, with its icon, like the screen's other error notices.
+            QQuickItem *text = fixture.ui.child(error, QStringLiteral("korva_pairing_notice_text"));
+            QCOMPARE(text->property("text").toString(), message);
+            QCOMPARE(colorOf(text->property("color")), QColor(QStringLiteral("#FECACA")));
+            QQuickItem *icon = fixture.ui.child(error, QStringLiteral("korva_pairing_notice_icon"));
+            QVERIFY(icon->isVisible());
+            QCOMPARE(icon->property("name").toString(), QStringLiteral("error"));
+            QCOMPARE(colorOf(icon->property("color")), QColor(0xEF, 0x44, 0x44));
+            QCOMPARE(colorOf(fixture.ui.read(error, QStringLiteral("border.color"))).rgb(),
+                     QColor(0xEF, 0x44, 0x44).rgb());
+            // Between the title and the field.
+            QVERIFY(fixture.ui.item(error)->mapToScene({0, 0}).y() <
+                    fixture.ui.item(QStringLiteral("korva_pairing_code_field"))->mapToScene({0, 0}).y());
+        } else {
+            QCOMPARE(fixture.ui.read(explanation, QStringLiteral("text")).toString(), message);
+            QCOMPARE(colorOf(fixture.ui.read(explanation, QStringLiteral("color"))), QColor(0x94, 0xA3, 0xB8));
+        }
+        // The field stays ready for another try.
+        QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
     }
 
     void whileAuthenticatingOnlyTheFieldsStayUsable()

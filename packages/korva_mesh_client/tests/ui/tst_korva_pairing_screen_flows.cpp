@@ -80,12 +80,21 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
         QCOMPARE(fixture.authRequests(), 0);
 
-        // A wrong code: the master's message in the panel, the field ready for another try.
+        // Asked for the first time: explained, no error.
+        QVERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_explanation")));
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_code_error")));
+
+        // A wrong code: the master's refusal as an error in the panel, the field ready for another try.
         fixture.ui.type(QStringLiteral("000000"));
         fixture.ui.press(Qt::Key_Return);
         QTRY_COMPARE(fixture.client().state(), SatelliteConnectionState::pairingRequired);
+        QCOMPARE(fixture.client().errorCodeText(), QStringLiteral("INVALID_PAIRING_CODE"));
         QVERIFY(!fixture.client().errorMessageText().isEmpty());
-        QCOMPARE(fixture.text(QStringLiteral("korva_pairing_code_explanation")), fixture.client().errorMessageText());
+        QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_error")));
+        QQuickItem *refusal =
+            fixture.ui.child(QStringLiteral("korva_pairing_code_error"), QStringLiteral("korva_pairing_notice_text"));
+        QCOMPARE(refusal->property("text").toString(), fixture.client().errorMessageText());
+        QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_code_explanation")));
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
         QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
 
