@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QSet>
 #include <QTimer>
 
 #include "preference_store.h"
+#include "tv_board_tokens.h"
 
 QString tvDisplayModeCode(TvDisplayMode mode)
 {
@@ -47,6 +49,9 @@ TvBoardController::TvBoardController(KorvaSatelliteClient *client, std::shared_p
     m_spotlightTimer = new QTimer(this);
     m_spotlightTimer->setSingleShot(true);
     connect(m_spotlightTimer, &QTimer::timeout, this, &TvBoardController::onSpotlightElapsed);
+    m_minimumLiveTimer = new QTimer(this);
+    m_minimumLiveTimer->setSingleShot(true);
+    connect(m_minimumLiveTimer, &QTimer::timeout, this, &TvBoardController::onMinimumLiveElapsed);
 
     startClock();
     // The store answers at once, so the first frame already shows the stored settings.
@@ -231,7 +236,7 @@ void TvBoardController::dispose()
         return;
     m_disposed = true;
     disconnect(m_changedSubscription);
-    for (QPointer<QTimer> *timer : {&m_clockTimer, &m_spotlightTimer}) {
+    for (QPointer<QTimer> *timer : {&m_clockTimer, &m_spotlightTimer, &m_minimumLiveTimer}) {
         if (*timer) {
             (*timer)->stop();
             // Later, since dispose() may run inside the timer's own timeout.
@@ -274,17 +279,24 @@ void TvBoardController::onClientChanged()
 {
     if (m_disposed)
         return;
+    const QList<KitchenOrder> ready = readyOrders();
+    forgetNotReady(ready);
     if (m_pinned) {
-        const QList<KitchenOrder> ready = readyOrders();
         const bool stillReady = std::any_of(ready.cbegin(), ready.cend(),
                                             [this](const KitchenOrder &order) { return order.id() == m_pinned->id(); });
         if (!stillReady) {
             if (m_spotlightTimer)
                 m_spotlightTimer->stop();
+            if (m_minimumLiveTimer)
+                m_minimumLiveTimer->stop();
             m_pinned.reset();
             m_liveSpotlight = false;
+            // Collected already, the next waiting number need not wait for a time that no longer runs.
+            if (presentNextWaiting(ready))
+                return;
         }
     }
+    m_shownRecentlyReady = recentlyReadyIds();
     safeNotifyListeners();
 }
 
@@ -292,16 +304,88 @@ void TvBoardController::onOrderReady(const KitchenOrder &order)
 {
     if (m_disposed || !order.isVisibleOnTv())
         return;
+    m_readyAt.insert(order.id(), clock());
+    if (m_minimumLiveTimer && m_minimumLiveTimer->isActive()) {
+        // Two orders ready at once get two spotlights: this one waits its turn, newest last.
+        m_waiting.removeIf([&order](const KitchenOrder &waiting) { return waiting.id() == order.id(); });
+        m_waiting.append(order);
+        m_shownRecentlyReady = recentlyReadyIds();
+        safeNotifyListeners();
+        return;
+    }
+    present(order);
+}
+
+void TvBoardController::present(const KitchenOrder &order)
+{
     m_pinned = order;
     m_liveSpotlight = true;
     ++m_spotlightSequence;
-    if (m_spotlightTimer) {
-        m_spotlightTimer->stop();
+    if (m_spotlightTimer)
         m_spotlightTimer->start(spotlightDuration);
-    }
+    if (m_minimumLiveTimer)
+        m_minimumLiveTimer->start(minimumLiveDuration);
     if (m_audioChimeEnabled)
         playChime();
+    m_shownRecentlyReady = recentlyReadyIds();
     safeNotifyListeners();
+}
+
+bool TvBoardController::presentNextWaiting(const QList<KitchenOrder> &ready)
+{
+    while (!m_waiting.isEmpty()) {
+        const KitchenOrder next = m_waiting.takeFirst();
+        const bool stillReady = std::any_of(ready.cbegin(), ready.cend(),
+                                            [&next](const KitchenOrder &order) { return order.id() == next.id(); });
+        if (stillReady) {
+            present(next);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TvBoardController::onMinimumLiveElapsed()
+{
+    if (!m_disposed)
+        presentNextWaiting(readyOrders());
+}
+
+void TvBoardController::forgetNotReady(const QList<KitchenOrder> &ready)
+{
+    QSet<QString> readyIds;
+    for (const KitchenOrder &order : ready)
+        readyIds.insert(order.id());
+    m_waiting.removeIf([&readyIds](const KitchenOrder &order) { return !readyIds.contains(order.id()); });
+    const QDateTime oldest = clock().addMSecs(-recentlyReadyDuration.count());
+    m_readyAt.removeIf([&](QHash<QString, QDateTime>::iterator entry) {
+        return !readyIds.contains(entry.key()) || entry.value() <= oldest;
+    });
+}
+
+std::optional<qint64> TvBoardController::silentSeconds() const
+{
+    if (!m_client || m_client->isConnected())
+        return std::nullopt;
+    const std::optional<qint64> silence = m_client->millisecondsSinceHeard();
+    return silence ? std::optional<qint64>(*silence / 1000) : std::nullopt;
+}
+
+bool TvBoardController::isRecentlyReady(const QString &orderId) const
+{
+    const auto found = m_readyAt.constFind(orderId);
+    return found != m_readyAt.constEnd() && found.value().msecsTo(clock()) < recentlyReadyDuration.count();
+}
+
+QStringList TvBoardController::recentlyReadyIds() const
+{
+    QStringList ids;
+    for (auto entry = m_readyAt.constBegin(); entry != m_readyAt.constEnd(); ++entry) {
+        if (isRecentlyReady(entry.key()))
+            ids.append(entry.key());
+    }
+    ids.sort();
+    return ids;
 }
 
 void TvBoardController::onClockTick()
@@ -313,11 +397,19 @@ void TvBoardController::onClockTick()
     const QTime time = current.time();
     const QDate shownDay = m_now.date();
     const QTime shownTime = m_now.time();
+    // A "new" mark that ran out, or the silence of the master growing by a step, is a change of the
+    // board, like a new minute.
+    const QStringList recent = recentlyReadyIds();
+    const QString offline = TvBoardTokens::offlineDuration(silentSeconds().value_or(-1));
+    const bool marksChanged = recent != m_shownRecentlyReady || offline != m_shownOfflineDuration;
+    m_shownRecentlyReady = recent;
+    m_shownOfflineDuration = offline;
     // The year counts too, so that a clock set back or forward by exactly a year still refreshes.
-    if (day == shownDay && time.hour() == shownTime.hour() && time.minute() == shownTime.minute())
-        return;
-    m_now = current;
-    safeNotifyListeners();
+    const bool sameMinute = day == shownDay && time.hour() == shownTime.hour() && time.minute() == shownTime.minute();
+    if (!sameMinute)
+        m_now = current;
+    if (!sameMinute || marksChanged)
+        safeNotifyListeners();
 }
 
 void TvBoardController::onSpotlightElapsed()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -104,6 +105,12 @@ public:
     QString spotlightOrderId() const;
     /// The last announced order, still held for the spotlight.
     const std::optional<KitchenOrder> &pinnedSpotlightOrder() const { return m_pinned; }
+    /// Orders announced while another was live for less than minimumLiveDuration, in their order.
+    const QList<KitchenOrder> &waitingSpotlights() const { return m_waiting; }
+    /// Announced ready less than recentlyReadyDuration ago (by the board's clock) and still ready.
+    bool isRecentlyReady(const QString &orderId) const;
+    /// Seconds since the master was last heard, while the link is down; none while connected.
+    std::optional<qint64> silentSeconds() const;
     bool isDisposed() const { return m_disposed; }
 
     // ---- operations ---------------------------------------------------------------------------
@@ -123,6 +130,10 @@ public:
     /// Injectable so that tests never wait on real time; read each time they are needed.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     std::chrono::milliseconds spotlightDuration;
+    /// Orders announced together take the spotlight one after the other, each live at least this long.
+    std::chrono::milliseconds minimumLiveDuration{std::chrono::seconds(4)};
+    /// How long a ready tile keeps its "new" mark.
+    std::chrono::milliseconds recentlyReadyDuration{std::chrono::seconds(60)};
     /// Applied by startClock().
     std::chrono::milliseconds clockInterval{std::chrono::seconds(1)};
     std::shared_ptr<KorvaSoundCue> soundCue = KorvaSoundCue::platform();
@@ -136,6 +147,16 @@ private:
     void onOrderReady(const KitchenOrder &order);
     void onClockTick();
     void onSpotlightElapsed();
+    /// The current spotlight had its minimum live time: the next waiting announcement takes over.
+    void onMinimumLiveElapsed();
+    /// Pins the order live, restarts both timers and chimes.
+    void present(const KitchenOrder &order);
+    /// Shows the first waiting announcement that is still ready; false when none is.
+    bool presentNextWaiting(const QList<KitchenOrder> &ready);
+    /// Drops what no longer applies to these ready orders: waiting announcements, "new" marks.
+    void forgetNotReady(const QList<KitchenOrder> &ready);
+    /// The ids whose "new" mark shows now.
+    QStringList recentlyReadyIds() const;
     void playChime();
     std::optional<KitchenOrder> spotlightAmong(const QList<KitchenOrder> &ready) const;
     static QList<KitchenOrder> allBut(const QList<KitchenOrder> &ready, const std::optional<KitchenOrder> &spotlight);
@@ -153,6 +174,12 @@ private:
     int m_spotlightSequence = 0;
     QPointer<QTimer> m_clockTimer;
     QPointer<QTimer> m_spotlightTimer;
+    QPointer<QTimer> m_minimumLiveTimer;
+    QList<KitchenOrder> m_waiting;
+    /// When each order was announced ready, by the board's clock.
+    QHash<QString, QDateTime> m_readyAt;
+    QStringList m_shownRecentlyReady;
+    QString m_shownOfflineDuration;
     QMetaObject::Connection m_changedSubscription;
     QMetaObject::Connection m_readySubscription;
 };

@@ -40,8 +40,25 @@ void TvBoardPresenter::refresh()
     m_liveSpotlight = view.liveSpotlight;
     m_showsDiaporama = view.showsDiaporama;
     m_preparing->setOrders(view.preparing);
-    m_secondaryReady->setOrders(view.secondaryReady);
+    QSet<QString> stillNew;
+    m_secondaryReady->setOrders(view.secondaryReady, [this, &stillNew](TvOrderListModel::Row &row) {
+        row.recentlyReady = m_controller->isRecentlyReady(row.orderId);
+        row.pulsesOnShow = row.recentlyReady && !m_pulseShown.contains(row.orderId);
+        if (row.recentlyReady)
+            stillNew.insert(row.orderId);
+    });
+    // A mark that ran out may come back one day (recalled, ready again): it pulses again then.
+    m_pulseShown.intersect(stillNew);
     Q_EMIT changed();
+}
+
+void TvBoardPresenter::notePulseShown(const QString &orderId)
+{
+    if (m_pulseShown.contains(orderId))
+        return;
+    m_pulseShown.insert(orderId);
+    // Not from inside the tile's own creation: the rows change on the next turn.
+    QMetaObject::invokeMethod(this, &TvBoardPresenter::refresh, Qt::QueuedConnection);
 }
 
 void TvBoardPresenter::refreshSnapshot()
@@ -60,6 +77,11 @@ QString TvBoardPresenter::spotlightContentKey() const
 }
 
 bool TvBoardPresenter::isConnected() const { return client() && client()->isConnected(); }
+
+int TvBoardPresenter::silentSeconds() const
+{
+    return m_controller ? int(m_controller->silentSeconds().value_or(-1)) : -1;
+}
 
 QString TvBoardPresenter::brandTitle() const
 {

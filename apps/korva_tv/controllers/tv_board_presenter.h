@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,6 +31,7 @@ class TvBoardPresenter : public QObject {
     Q_PROPERTY(QString spotlightContentKey READ spotlightContentKey NOTIFY changed)
     Q_PROPERTY(bool showsDiaporama READ showsDiaporama NOTIFY changed)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
+    Q_PROPERTY(int silentSeconds READ silentSeconds NOTIFY changed)
     Q_PROPERTY(QString brandTitle READ brandTitle NOTIFY changed)
     Q_PROPERTY(QString brandName READ brandName NOTIFY changed)
     Q_PROPERTY(QColor brandAccent READ brandAccent NOTIFY changed)
@@ -67,6 +69,8 @@ public:
 
     bool showsDiaporama() const { return m_showsDiaporama; }
     bool isConnected() const;
+    /// Seconds since the master was last heard while the link is down; -1 while connected or unknown.
+    int silentSeconds() const;
     QString brandTitle() const;
     QString brandName() const;
     QColor brandAccent() const;
@@ -85,6 +89,9 @@ public:
 
     /// The R key: the client refreshes its snapshot; started, not awaited (the outcome is the client's).
     Q_INVOKABLE void refreshSnapshot();
+    /// A tile played its "new" pulse: it is not played again for that order (a page that comes back,
+    /// a tile built again), only the dot stays.
+    Q_INVOKABLE void notePulseShown(const QString &orderId);
 
 Q_SIGNALS:
     void controllerChanged();
@@ -103,4 +110,5 @@ private:
     int m_readyCount = 0;
     bool m_liveSpotlight = false;
     bool m_showsDiaporama = false;
+    QSet<QString> m_pulseShown;
 };

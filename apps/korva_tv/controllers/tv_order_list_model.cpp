@@ -12,12 +12,15 @@ TvOrderListModel::Row TvOrderListModel::rowFor(const KitchenOrder &order)
     return {order.id(), order.orderNumber(), TvBoardTokens::formatChannelBadge(order)};
 }
 
-void TvOrderListModel::setOrders(const QList<KitchenOrder> &orders)
+void TvOrderListModel::setOrders(const QList<KitchenOrder> &orders, const std::function<void(Row &row)> &mark)
 {
     QList<Row> target;
     target.reserve(orders.size());
-    for (const KitchenOrder &order : orders)
+    for (const KitchenOrder &order : orders) {
         target.append(rowFor(order));
+        if (mark)
+            mark(target.last());
+    }
     if (applyRows(target))
         Q_EMIT countChanged();
 }
@@ -35,6 +38,10 @@ QVariant TvOrderListModel::data(const QModelIndex &index, int role) const
         return row->orderNumber;
     case ChannelBadgeRole:
         return row->channelBadge;
+    case RecentlyReadyRole:
+        return row->recentlyReady;
+    case PulsesOnShowRole:
+        return row->pulsesOnShow;
     default:
         return {};
     }
@@ -42,5 +49,9 @@ QVariant TvOrderListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TvOrderListModel::roleNames() const
 {
-    return {{OrderIdRole, "orderId"}, {OrderNumberRole, "orderNumber"}, {ChannelBadgeRole, "channelBadge"}};
+    return {{OrderIdRole, "orderId"},
+            {OrderNumberRole, "orderNumber"},
+            {ChannelBadgeRole, "channelBadge"},
+            {RecentlyReadyRole, "recentlyReady"},
+            {PulsesOnShowRole, "pulsesOnShow"}};
 }

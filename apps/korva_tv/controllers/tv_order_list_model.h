@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -12,6 +14,10 @@ struct TvOrderTileRow {
     QString orderId;
     QString orderNumber;
     QString channelBadge;
+    /// Turned ready a moment ago: the tile carries the "new" mark.
+    bool recentlyReady = false;
+    /// The mark's pulse has not been shown yet: the tile plays it once when it shows.
+    bool pulsesOnShow = false;
     bool operator==(const TvOrderTileRow &) const = default;
 };
 
@@ -26,7 +32,7 @@ class TvOrderListModel : public KeyedListModel<TvOrderTileRow, &TvOrderTileRow::
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { OrderIdRole = Qt::UserRole + 1, OrderNumberRole, ChannelBadgeRole };
+    enum Role { OrderIdRole = Qt::UserRole + 1, OrderNumberRole, ChannelBadgeRole, RecentlyReadyRole, PulsesOnShowRole };
     using Row = TvOrderTileRow;
 
     explicit TvOrderListModel(QObject *parent = nullptr);
@@ -34,7 +40,8 @@ public:
     static Row rowFor(const KitchenOrder &order);
 
     /// Brings the rows to these orders in this order; a duplicated id keeps its first place only.
-    void setOrders(const QList<KitchenOrder> &orders);
+    /// `mark` sets the "new" mark of a row; no row is marked without it.
+    void setOrders(const QList<KitchenOrder> &orders, const std::function<void(Row &row)> &mark = {});
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -13,6 +14,7 @@
 #include "korva_fonts.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
+#include "tv_board_layout_metrics.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ BoardHarness::BoardHarness(std::chrono::milliseconds spotlightDuration)
     requestPromptFrames();
     KorvaFonts::registerBundledFonts();
     m_client = new BoardHarnessClient(
-        {m_preferences, std::make_shared<MemorySecretStore>(), [this] { return m_now; }});
+        {m_preferences, std::make_shared<MemorySecretStore>(), [this] { return m_now; },
+         [this] { return m_monotonicMs; }});
     m_client->enterDemoMode();
     m_controller = new TvBoardController(m_client, m_preferences, spotlightDuration);
     m_controller->clock = [this] { return m_now; };
@@ -113,6 +116,15 @@ void BoardHarness::setConnected(bool connected)
     m_client->safeNotifyListeners();
 }
 
+void BoardHarness::setSilence(std::chrono::seconds silence)
+{
+    // Heard now, then nothing for that long.
+    m_client->handleWsMessage(QStringLiteral("{\"event\":\"PONG\"}"));
+    m_monotonicMs += std::chrono::milliseconds(silence).count();
+    setConnected(false);
+    setNow(m_now);
+}
+
 void BoardHarness::setNow(const QDateTime &now)
 {
     m_now = now;
@@ -125,22 +137,36 @@ bool BoardHarness::show(QSize size, bool rightToLeft)
 {
     m_view = std::make_unique<QQuickView>();
     m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setColor(QColor(0x07, 0x0B, 0x11));
-    m_view->setInitialProperties({{QStringLiteral("client"), QVariant::fromValue(m_client.data())},
-                                  {QStringLiteral("controller"), QVariant::fromValue(m_controller.data())}});
     m_view->resize(size);
-    m_view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/screens/TvCallBoardScreen.qml")));
-    if (m_view->status() != QQuickView::Ready || !m_view->rootObject())
+    QQmlComponent component(m_view->engine(),
+                            QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/screens/TvCallBoardScreen.qml")));
+    QObject *created = component.createWithInitialProperties(
+        {{QStringLiteral("client"), QVariant::fromValue(m_client.data())},
+         {QStringLiteral("controller"), QVariant::fromValue(m_controller.data())}});
+    m_screen = qobject_cast<QQuickItem *>(created);
+    if (!m_screen) {
+        delete created;
         return false;
+    }
+    // Placed as the application's window places its content: scaled up on screens beyond 1080p.
+    m_screen->setParent(m_view->contentItem());
+    m_screen->setParentItem(m_view->contentItem());
+    m_screen->setTransformOrigin(QQuickItem::TopLeft);
+    const auto fit = [this] {
+        const double scale = TvBoardLayoutMetrics::uiScale(QSizeF(m_view->size()));
+        m_screen->setScale(scale);
+        m_screen->setSize(QSizeF(m_view->width() / scale, m_view->height() / scale));
+    };
+    fit();
+    QObject::connect(m_view.get(), &QWindow::widthChanged, m_screen, fit);
+    QObject::connect(m_view.get(), &QWindow::heightChanged, m_screen, fit);
+    m_screen->setFocus(true);
     if (rightToLeft) {
         // As the application does for Arabic: popups follow the application's direction.
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-        QQmlProperty(m_view->rootObject(), QStringLiteral("LayoutMirroring.enabled"), qmlContext(m_view->rootObject()))
-            .write(true);
-        QQmlProperty(m_view->rootObject(), QStringLiteral("LayoutMirroring.childrenInherit"),
-                     qmlContext(m_view->rootObject()))
-            .write(true);
+        QQmlProperty(m_screen, QStringLiteral("LayoutMirroring.enabled"), qmlContext(m_screen)).write(true);
+        QQmlProperty(m_screen, QStringLiteral("LayoutMirroring.childrenInherit"), qmlContext(m_screen)).write(true);
     }
     new KorvaKeyMap(m_view.get());
     m_view->show();
@@ -148,7 +174,7 @@ bool BoardHarness::show(QSize size, bool rightToLeft)
     return true;
 }
 
-QQuickItem *BoardHarness::screen() const { return m_view ? m_view->rootObject() : nullptr; }
+QQuickItem *BoardHarness::screen() const { return m_view ? m_screen.data() : nullptr; }
 
 QQuickItem *BoardHarness::find(const QString &objectName) const
 {

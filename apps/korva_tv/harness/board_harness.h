@@ -53,6 +53,8 @@ public:
     /// The order with that id becomes the new announcement (as an order-ready event does).
     void announce(const QString &orderId);
     void setConnected(bool connected);
+    /// The link is down and the master has been silent that long.
+    void setSilence(std::chrono::seconds silence);
     void setDisplayMode(TvDisplayMode mode) { m_controller->setDisplayMode(mode); }
     /// Moves the board's clock and lets the controller see it.
     void setNow(const QDateTime &now);
@@ -72,7 +74,9 @@ private:
     std::shared_ptr<MemoryPreferenceStore> m_preferences;
     std::shared_ptr<CountingSoundCue> m_chimes;
     QDateTime m_now;
+    qint64 m_monotonicMs = 1'000'000;
     QPointer<BoardHarnessClient> m_client;
     QPointer<TvBoardController> m_controller;
     std::unique_ptr<QQuickView> m_view;
+    QPointer<QQuickItem> m_screen;
 };

@@ -23,10 +23,17 @@ struct Scene {
     TvDisplayMode mode;
     bool openSettings;
     bool settle;
+    /// Pages each paging grid turns before the capture.
+    int pageTurns = 0;
+    /// With the link down: how long the master has been silent.
+    int silenceSeconds = 0;
+    /// The newest tickets announced ready at the same moment (with `announce`).
+    int readyTogether = 1;
 };
 
 constexpr Scene scenes[] = {
     {"busy", 60, 20, true, true, TvDisplayMode::board, false, false},
+    {"busy-page-2", 60, 20, true, true, TvDisplayMode::board, false, false, 1},
     {"service", 11, 7, true, true, TvDisplayMode::board, false, false},
     {"settled", 11, 7, true, true, TvDisplayMode::board, false, true},
     {"thirty", 30, 3, false, true, TvDisplayMode::board, false, false},
@@ -34,6 +41,8 @@ constexpr Scene scenes[] = {
     {"two-ready", 4, 2, false, true, TvDisplayMode::board, false, false},
     {"empty", 0, 0, false, true, TvDisplayMode::board, false, false},
     {"reconnecting", 11, 7, false, false, TvDisplayMode::board, false, false},
+    {"offline", 11, 7, false, false, TvDisplayMode::board, false, false, 0, 150},
+    {"just-ready", 6, 6, true, true, TvDisplayMode::board, false, false, 0, 0, 3},
     {"idle", 0, 0, false, true, TvDisplayMode::diaporama, false, false},
     {"settings", 11, 7, false, true, TvDisplayMode::board, true, false},
     {"demo", -1, -1, false, true, TvDisplayMode::automatic, false, false},
@@ -56,8 +65,9 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("busy, service, settled, thirty, one-ready, two-ready, "
-                                                              "empty, reconnecting, idle, settings, demo"),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "
+                                                              "two-ready, empty, reconnecting, offline, just-ready, idle, settings, "
+                                                              "demo"),
                       QStringLiteral("name"), QStringLiteral("service")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
                       QStringLiteral("1920x1080")});
@@ -78,11 +88,27 @@ int main(int argc, char **argv)
     harness.setDisplayMode(scene->mode);
     if (scene->preparing >= 0)
         harness.setOrders(scene->preparing, scene->ready);
-    if (scene->announce && scene->ready > 0)
-        harness.announce(BoardHarness::orderId(scene->preparing + scene->ready - 1));
-    harness.setConnected(scene->connected);
+    // Tickets ready together take the spotlight in turn: quickly here, so the capture shows the last.
+    harness.controller()->minimumLiveDuration = std::chrono::milliseconds(120);
+    for (int i = scene->readyTogether; scene->announce && i >= 1 && i <= scene->ready; --i)
+        harness.announce(BoardHarness::orderId(scene->preparing + scene->ready - i));
+    if (scene->silenceSeconds > 0)
+        harness.setSilence(std::chrono::seconds(scene->silenceSeconds));
+    else
+        harness.setConnected(scene->connected);
     if (!harness.show(QSize(size[0].toInt(), size[1].toInt()), parser.isSet(QStringLiteral("rtl"))))
         return 2;
+    // Once the board stage is built (on the first frame): the capture shows the page, cross-fade done,
+    // without waiting for its time.
+    if (scene->pageTurns > 0)
+        QTimer::singleShot(100, harness.screen(), [&harness, turns = scene->pageTurns] {
+            for (const QString &gridName : {QStringLiteral("tv_preparing_grid"), QStringLiteral("tv_ready_grid")}) {
+                QQuickItem *grid = harness.find(gridName);
+                QObject *pager = grid ? grid->property("pager").value<QObject *>() : nullptr;
+                for (int turn = 0; pager && turn < turns; ++turn)
+                    QMetaObject::invokeMethod(pager, "showNextPage");
+            }
+        });
     if (scene->openSettings)
         QTimer::singleShot(100, harness.screen(),
                            [&harness] { QMetaObject::invokeMethod(harness.screen(), "openSettingsDialog"); });

@@ -28,8 +28,15 @@ ApplicationWindow {
     Material.background: TvAppTheme.surface
     Material.foreground: TvAppTheme.onSurface
 
+    /// A 4K TV shows the 1080p layout twice as large instead of a quarter-size board.
+    readonly property real uiScale: TvBoardLayout.uiScale(width, height)
+
     Item {
-        anchors.fill: parent
+        objectName: "tv_logical_root"
+        width: window.width / window.uiScale
+        height: window.height / window.uiScale
+        scale: window.uiScale
+        transformOrigin: Item.TopLeft
         LayoutMirroring.enabled: window.app.rightToLeft
         LayoutMirroring.childrenInherit: true
 

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include "preference_store.h"
 #include "tv_board_controller.h"
@@ -40,6 +41,14 @@ void KorvaTvApp::start()
     if (m_started || m_disposed)
         return;
     m_started = true;
+
+    loadOfflineGrace();
+    m_graceTimer = new QTimer(this);
+    m_graceTimer->setSingleShot(true);
+    connect(m_graceTimer, &QTimer::timeout, this, [this] {
+        m_graceExpired = true;
+        updateHomeScreen();
+    });
 
     m_localeNotifier = new KorvaLocaleNotifier(KorvaLocaleNotifier::french(), this);
     connect(m_localeNotifier, &KorvaLocaleNotifier::changed, this, &KorvaTvApp::applyLocale);
@@ -101,14 +110,39 @@ QCoro::Task<> KorvaTvApp::startClient()
         co_await client->connectToMaster(m_services.provisionedMaster->first, m_services.provisionedMaster->second);
 }
 
+void KorvaTvApp::loadOfflineGrace()
+{
+    // A failure, or a value that is not a number of seconds, keeps the default.
+    try {
+        if (const std::optional<qint64> seconds =
+                m_services.preferences ? m_services.preferences->integer(offlineGracePreferenceKey()) : std::nullopt)
+            offlineGrace = std::chrono::seconds(std::clamp<qint64>(*seconds, 0, 24 * 3600));
+    } catch (const PreferenceStoreError &) {
+    }
+}
+
+bool KorvaTvApp::boardRidesOutTheBlip() const
+{
+    return m_homeScreenKey == callBoardScreenKey() && !m_graceExpired && m_client->isReconnecting();
+}
+
 void KorvaTvApp::updateHomeScreen()
 {
-    if (!m_client)
+    if (!m_client || m_disposed)
         return;
-    const QString key = m_client->isConnected() ? callBoardScreenKey() : pairingScreenKey();
+    if (m_client->isConnected()) {
+        m_graceTimer->stop();
+        m_graceExpired = false;
+    } else if (m_homeScreenKey == callBoardScreenKey() && !m_graceTimer->isActive() && !m_graceExpired) {
+        // The link just went: the board has offlineGrace to see it come back.
+        m_graceTimer->start(offlineGrace);
+    }
+    const QString key = m_client->isConnected() || boardRidesOutTheBlip() ? callBoardScreenKey() : pairingScreenKey();
     if (key == m_homeScreenKey)
         return;
     m_homeScreenKey = key;
+    if (key == pairingScreenKey())
+        m_graceTimer->stop();
     Q_EMIT homeScreenKeyChanged();
 }
 
@@ -117,6 +151,8 @@ void KorvaTvApp::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    if (m_graceTimer)
+        m_graceTimer->stop();
     if (m_updater)
         m_updater->dispose();
     if (m_localeNotifier)

@@ -15,13 +15,15 @@
 #include "qt_translations.h"
 
 class PreferenceStore;
+class QTimer;
 class TvBoardController;
 
 /// @brief The root of the application: the one satellite client, the one updater, the locale, and
 /// which screen is home.
 ///
-/// Home is the call board while the client is connected and the pairing screen in every other
-/// state; the two carry different keys, so each switch builds the other screen afresh.
+/// Home is the call board while the client is connected, and stays the board through a blip: while
+/// the client, holding its lease, reconnects by itself, for at most offlineGrace. Every other state
+/// shows the pairing screen. The two carry different keys, so each switch builds the other screen afresh.
 class KorvaTvApp : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +51,9 @@ public:
     static QString callBoardScreenKey() { return QStringLiteral("tv_call_board_screen"); }
     static QString pairingScreenKey() { return QStringLiteral("tv_pairing_screen"); }
     static QString localePreferenceKey() { return QStringLiteral("pos_app_locale"); }
+    /// Seconds the board stays up without a link while the client reconnects by itself.
+    static QString offlineGracePreferenceKey() { return QStringLiteral("korva_tv_offline_grace_seconds"); }
+    static constexpr std::chrono::seconds defaultOfflineGrace{120};
 
     KorvaTvApp(std::chrono::milliseconds spotlightDuration, Services services, QObject *parent = nullptr);
     ~KorvaTvApp() override;
@@ -66,6 +71,8 @@ public:
     QLocale locale() const;
     bool rightToLeft() const { return locale().textDirection() == Qt::RightToLeft; }
     int spotlightDurationMs() const { return int(m_spotlightDuration.count()); }
+    /// Read from the preferences at start (korva_tv_offline_grace_seconds); tests shorten it.
+    std::chrono::milliseconds offlineGrace{defaultOfflineGrace};
 
     /// A board controller for one connected period, owned by `owner` (the call board screen), over the
     /// application's preference store and spotlight duration.
@@ -80,6 +87,9 @@ private:
     void attachClient();
     QCoro::Task<> startClient();
     void updateHomeScreen();
+    void loadOfflineGrace();
+    /// The board shown while the client is not connected: it reconnects by itself within the grace.
+    bool boardRidesOutTheBlip() const;
     void applyLocale();
 
     const std::chrono::milliseconds m_spotlightDuration;
@@ -90,6 +100,8 @@ private:
     QPointer<KorvaDesktopUpdater> m_updater;
     QtTranslations m_translations;
     QString m_homeScreenKey = pairingScreenKey();
+    QPointer<QTimer> m_graceTimer;
+    bool m_graceExpired = false;
     bool m_started = false;
     bool m_disposed = false;
 };

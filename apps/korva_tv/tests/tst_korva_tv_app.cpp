@@ -110,6 +110,29 @@ private Q_SLOTS:
         app.dispose();
     }
 
+    void offlineGraceFromThePreferences_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("expectedMs");
+        QTest::newRow("absent") << QVariant() << qint64(120000);
+        QTest::newRow("five minutes") << QVariant(300) << qint64(300000);
+        QTest::newRow("none") << QVariant(0) << qint64(0);
+        QTest::newRow("negative") << QVariant(-4) << qint64(0);
+        QTest::newRow("not a number") << QVariant(QStringLiteral("beaucoup")) << qint64(120000);
+    }
+    void offlineGraceFromThePreferences()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, expectedMs);
+        AppFixture fixture;
+        if (stored.isValid())
+            fixture.preferences->setRaw(KorvaTvApp::offlineGracePreferenceKey(), stored);
+        KorvaTvApp app(std::chrono::seconds(10), fixture.services());
+        app.start();
+        QCOMPARE(qint64(app.offlineGrace.count()), expectedMs);
+        app.dispose();
+    }
+
     void startUpAttachesTheClientAndStartsTheUpdater()
     {
         AppFixture fixture;

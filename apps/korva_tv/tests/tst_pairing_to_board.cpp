@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUdpSocket>
@@ -109,6 +110,13 @@ bool activateCardOf(PairingApp &fixture, const MasterSimulator &master)
     return true;
 }
 
+/// Pairs with the master through its card and waits for the board.
+bool boardOf(PairingApp &fixture, const MasterSimulator &master)
+{
+    return activateCardOf(fixture, master) &&
+           QTest::qWaitFor([&] { return fixture.app->homeScreenKey() == KorvaTvApp::callBoardScreenKey(); }, 5000);
+}
+
 } // namespace
 
 class TestPairingToBoard : public QObject {
@@ -177,14 +185,57 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
     }
 
+    void theBoardRidesOutABlipUntilTheGraceRunsOut()
+    {
+        PairingApp fixture;
+        QVERIFY(fixture.window);
+        fixture.app->offlineGrace = 700ms;
+        MasterSimulator master(announcingMaster(fixture.discoveryPort));
+        QVERIFY(master.start());
+        QVERIFY(boardOf(fixture, master));
+        QTRY_VERIFY(fixture.find(QStringLiteral("tv_call_board_screen")));
+        const QPointer<QQuickItem> board = fixture.find(QStringLiteral("tv_call_board_screen"));
+        QSignalSpy homeChanges(fixture.app.get(), &KorvaTvApp::homeScreenKeyChanged);
+
+        // The master's plug pulled for a moment: the same board stays, with its reconnection badge.
+        master.stop();
+        QTRY_VERIFY(!fixture.client->isConnected());
+        QVERIFY(fixture.client->isReconnecting());
+        QTRY_VERIFY(fixture.find(QStringLiteral("tv_ticker_reconnecting_badge"))->isVisible());
+        QVERIFY(master.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.client->state(), SatelliteConnectionState::connected, 5000);
+        QCOMPARE(homeChanges.size(), 0);
+        QCOMPARE(fixture.find(QStringLiteral("tv_call_board_screen")), board.data());
+        QTRY_VERIFY(!fixture.find(QStringLiteral("tv_ticker_reconnecting_badge"))->isVisible());
+
+        // Gone for longer than the grace: the setup screen, and the board again once it is back.
+        master.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::pairingScreenKey(), 5000);
+        QVERIFY(fixture.client->isReconnecting());
+        QVERIFY(master.start());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
+    }
+
+    void aDisconnectLeavesTheBoardAtOnce()
+    {
+        PairingApp fixture;
+        QVERIFY(fixture.window);
+        MasterSimulator master(announcingMaster(fixture.discoveryPort));
+        QVERIFY(master.start());
+        QVERIFY(boardOf(fixture, master));
+        QSignalSpy homeChanges(fixture.app.get(), &KorvaTvApp::homeScreenKeyChanged);
+        QCoro::waitFor(fixture.client->disconnect());
+        QCOMPARE(fixture.app->homeScreenKey(), KorvaTvApp::pairingScreenKey());
+        QCOMPARE(homeChanges.size(), 1);
+    }
+
     void aRevokedScreenShowsTheBannerAndCanChangeMaster()
     {
         PairingApp fixture;
         QVERIFY(fixture.window);
         MasterSimulator master(announcingMaster(fixture.discoveryPort));
         QVERIFY(master.start());
-        QVERIFY(activateCardOf(fixture, master));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::callBoardScreenKey(), 5000);
+        QVERIFY(boardOf(fixture, master));
 
         master.revoke(fixture.client->deviceId(), QStringLiteral("Retiré par le gérant"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.app->homeScreenKey(), KorvaTvApp::pairingScreenKey(), 5000);

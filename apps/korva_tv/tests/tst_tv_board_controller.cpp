@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -245,6 +246,7 @@ private Q_SLOTS:
         setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
                    order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("preparing"))});
         auto controller = makeController(400ms);
+        controller->minimumLiveDuration = 100ms;
         bumpReady(QStringLiteral("a"));
         QTRY_COMPARE(controller->spotlightSequence(), 1);
         QTest::qWait(250);
@@ -257,6 +259,105 @@ private Q_SLOTS:
         QCOMPARE(controller->spotlightOrderId(), QStringLiteral("b"));
         QTRY_VERIFY(!controller->isLiveSpotlightActive());
         QCOMPARE(m_cue->plays, 2);
+    }
+
+    void readiesAtOnceTakeTheSpotlightInTurn()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("preparing")),
+                   order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("preparing"))});
+        auto controller = makeController(400ms);
+        controller->minimumLiveDuration = 120ms;
+        QList<QPair<QString, qint64>> presented;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        connect(controller.get(), &TvBoardController::changed, this, [&] {
+            const QString pinned = controller->pinnedSpotlightOrder() ? controller->pinnedSpotlightOrder()->id() : QString();
+            if (!pinned.isEmpty() && (presented.isEmpty() || presented.last().first != pinned))
+                presented.append({pinned, elapsed.elapsed()});
+        });
+
+        // Three tickets bumped in the same moment: three spotlights, three chimes, the newest last.
+        bumpReady(QStringLiteral("a"));
+        bumpReady(QStringLiteral("b"));
+        bumpReady(QStringLiteral("c"));
+        QCOMPARE(controller->spotlightSequence(), 1);
+        QCOMPARE(m_cue->plays, 1);
+        QCOMPARE(ids(controller->waitingSpotlights()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+        QTRY_COMPARE(controller->spotlightSequence(), 3);
+        QCOMPARE(m_cue->plays, 3);
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("c"));
+        QVERIFY(controller->isLiveSpotlightActive());
+        QCOMPARE(presented.size(), 3);
+        QCOMPARE(presented[1].first, QStringLiteral("b"));
+        QCOMPARE(presented[2].first, QStringLiteral("c"));
+        // Each stayed live for its minimum (timers may wake a few percent early, never much earlier).
+        QVERIFY(presented[1].second - presented[0].second >= 110);
+        QVERIFY(presented[2].second - presented[1].second >= 110);
+        // The last keeps the whole live duration, then settles.
+        QTRY_VERIFY(!controller->isLiveSpotlightActive());
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("c"));
+    }
+
+    void aWaitingTicketThatLeavesIsSkippedAndACollectedOneLetsTheNextIn()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("preparing")),
+                   order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("preparing"))});
+        auto controller = makeController(10s);
+        controller->minimumLiveDuration = 10s;
+        bumpReady(QStringLiteral("a"));
+        bumpReady(QStringLiteral("b"));
+        bumpReady(QStringLiteral("c"));
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+
+        // b is collected before its turn: it never takes the spotlight.
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("ready")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("served")),
+                   order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("ready"))});
+        QCOMPARE(ids(controller->waitingSpotlights()), QStringList{QStringLiteral("c")});
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+
+        // a is collected while live: c need not wait for a minimum that no longer runs.
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("served")),
+                   order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("ready"))});
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("c"));
+        QVERIFY(controller->isLiveSpotlightActive());
+        QCOMPARE(controller->spotlightSequence(), 2);
+        QCOMPARE(m_cue->plays, 2);
+        QVERIFY(controller->waitingSpotlights().isEmpty());
+    }
+
+    void aTicketReadyAMomentAgoIsMarkedNew()
+    {
+        QDateTime now = QDateTime::fromMSecsSinceEpoch(1800000000000);
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("ready"))});
+        auto controller = makeController(50ms);
+        controller->clock = [&now] { return now; };
+        controller->clockInterval = 10ms;
+        controller->startClock();
+        bumpReady(QStringLiteral("a"));
+        QVERIFY(controller->isRecentlyReady(QStringLiteral("a")));
+        // Ready before the board heard of it: no mark.
+        QVERIFY(!controller->isRecentlyReady(QStringLiteral("b")));
+
+        now = now.addSecs(59);
+        QVERIFY(controller->isRecentlyReady(QStringLiteral("a")));
+        // The mark runs out at 60 s, and the board hears of it without waiting for a new minute.
+        QSignalSpy changed(controller.get(), &TvBoardController::changed);
+        now = now.addSecs(1);
+        QVERIFY(!controller->isRecentlyReady(QStringLiteral("a")));
+        QTRY_VERIFY(changed.count() >= 1);
+
+        // Recalled and ready again: new again; collected: forgotten.
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("ready"))});
+        bumpReady(QStringLiteral("a"));
+        QVERIFY(controller->isRecentlyReady(QStringLiteral("a")));
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("served")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("ready"))});
+        QVERIFY(!controller->isRecentlyReady(QStringLiteral("a")));
     }
 
     void hiddenOrderChangesNothing()

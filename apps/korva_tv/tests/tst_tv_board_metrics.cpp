@@ -1,9 +1,13 @@
+#include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 #include "tv_board_grids.h"
 #include "tv_board_layout_metrics.h"
 #include "tv_board_tokens.h"
+#include "tv_order_list_model.h"
+#include "tv_tile_pager.h"
 
 namespace {
 
@@ -32,6 +36,43 @@ RestaurantVisualIdentity identityWith(const QString &brandName, const QString &p
     return RestaurantVisualIdentity(fields);
 }
 
+QList<KitchenOrder> numberedOrders(const QList<int> &numbers)
+{
+    QList<KitchenOrder> orders;
+    for (int number : numbers) {
+        KitchenOrder::Fields fields;
+        fields.id = QStringLiteral("o%1").arg(number);
+        fields.orderNumber = QString::number(number);
+        orders.append(KitchenOrder(fields));
+    }
+    return orders;
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> numbers;
+    for (int number = from; number < to; ++number)
+        numbers.append(number);
+    return numbers;
+}
+
+QStringList numbersOn(const TvTilePageModel &page)
+{
+    QStringList numbers;
+    for (int row = 0; row < page.rowCount(); ++row)
+        numbers.append(page.data(page.index(row), TvOrderListModel::OrderNumberRole).toString());
+    return numbers;
+}
+
+/// A pager on that page of that many, whose page time runs long enough never to end in a test.
+void turnTo(TvTilePager &pager, int pages, int page)
+{
+    pager.setPageIntervalMs(600000);
+    pager.setPageCount(pages);
+    for (int turn = 0; turn < page; ++turn)
+        pager.showNextPage();
+}
+
 } // namespace
 
 class TestTvBoardMetrics : public QObject {
@@ -46,23 +87,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("midWidth");
         QTest::addColumn<bool>("isShort");
         QTest::addColumn<bool>("sideBySide");
-        QTest::newRow("1920x1080") << QSizeF(1920, 1080) << false << false << false << false << true;
-        QTest::newRow("width 1499") << QSizeF(1499, 1080) << true << false << false << false << true;
-        QTest::newRow("width 1500") << QSizeF(1500, 1080) << false << false << false << false << true;
-        QTest::newRow("height 859") << QSizeF(1920, 859) << true << false << false << false << true;
-        QTest::newRow("height 860") << QSizeF(1920, 860) << false << false << false << false << true;
-        QTest::newRow("width 899") << QSizeF(899, 1080) << true << false << true << false << true;
-        QTest::newRow("width 900") << QSizeF(900, 1080) << true << false << false << false << true;
-        QTest::newRow("width 720") << QSizeF(720, 1080) << true << false << true << false << true;
-        QTest::newRow("width 719") << QSizeF(719, 1080) << true << false << true << false << false;
-        QTest::newRow("width 640") << QSizeF(640, 1080) << true << false << true << false << false;
-        QTest::newRow("width 639") << QSizeF(639, 1080) << true << true << true << false << false;
-        QTest::newRow("height 500") << QSizeF(1920, 500) << true << false << false << false << true;
-        QTest::newRow("height 499") << QSizeF(1920, 499) << true << false << false << true << true;
+        QTest::addColumn<bool>("portrait");
+        QTest::newRow("1920x1080") << QSizeF(1920, 1080) << false << false << false << false << true << false;
+        QTest::newRow("width 1499") << QSizeF(1499, 1080) << true << false << false << false << true << false;
+        QTest::newRow("width 1500") << QSizeF(1500, 1080) << false << false << false << false << true << false;
+        QTest::newRow("height 859") << QSizeF(1920, 859) << true << false << false << false << true << false;
+        QTest::newRow("height 860") << QSizeF(1920, 860) << false << false << false << false << true << false;
+        QTest::newRow("width 899") << QSizeF(899, 860) << true << false << true << false << true << false;
+        QTest::newRow("width 900") << QSizeF(900, 1080) << true << false << false << false << true << false;
+        QTest::newRow("width 720") << QSizeF(720, 860) << true << false << true << false << true << false;
+        QTest::newRow("width 719") << QSizeF(719, 860) << true << false << true << false << false << false;
+        QTest::newRow("width 640") << QSizeF(640, 760) << true << false << true << false << false << false;
+        QTest::newRow("width 639") << QSizeF(639, 760) << true << true << true << false << false << false;
+        QTest::newRow("height 500") << QSizeF(1920, 500) << true << false << false << false << true << false;
+        QTest::newRow("height 499") << QSizeF(1920, 499) << true << false << false << true << true << false;
         QTest::newRow("unbounded") << QSizeF(std::numeric_limits<double>::infinity(), qQNaN()) << false << false
-                                   << false << false << true;
-        QTest::newRow("zero") << QSizeF(0, 0) << true << true << true << true << false;
-        QTest::newRow("negative") << QSizeF(-5, -5) << true << true << true << true << false;
+                                   << false << false << true << false;
+        QTest::newRow("zero") << QSizeF(0, 0) << true << true << true << true << false << false;
+        QTest::newRow("negative") << QSizeF(-5, -5) << true << true << true << true << false << false;
+        // Standing screens stack, ready on top, and take the large sizes at the 1080p size turned a quarter.
+        QTest::newRow("portrait 1080x1920") << QSizeF(1080, 1920) << false << false << false << false << false << true;
+        QTest::newRow("portrait 1080x1499") << QSizeF(1080, 1499) << true << false << false << false << false << true;
+        QTest::newRow("portrait 859x1920") << QSizeF(859, 1920) << true << false << true << false << false << true;
+        QTest::newRow("exactly 1.2 times") << QSizeF(1000, 1200) << true << false << false << false << true << false;
     }
     void flags()
     {
@@ -72,14 +119,36 @@ private Q_SLOTS:
         QFETCH(bool, midWidth);
         QFETCH(bool, isShort);
         QFETCH(bool, sideBySide);
+        QFETCH(bool, portrait);
         const TvBoardLayoutMetrics m = TvBoardLayoutMetrics::fromConstraints(size);
         QCOMPARE(m.isCompact(), compact);
         QCOMPARE(m.isNarrow(), narrow);
         QCOMPARE(m.isMidWidth(), midWidth);
         QCOMPARE(m.isShort(), isShort);
         QCOMPARE(m.isSideBySide(), sideBySide);
+        QCOMPARE(m.isPortrait(), portrait);
         QCOMPARE(m.isSmallStage(), narrow || isShort);
         QCOMPARE(m.isLarge(), !compact);
+    }
+
+    void uiScale_data()
+    {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1080p") << QSizeF(1920, 1080) << 1.0;
+        QTest::newRow("720p is not scaled down") << QSizeF(1280, 720) << 1.0;
+        QTest::newRow("4K") << QSizeF(3840, 2160) << 2.0;
+        QTest::newRow("1440p") << QSizeF(2560, 1440) << 2560.0 / 1920;
+        QTest::newRow("ultra-wide keeps its height") << QSizeF(5120, 1440) << 1440.0 / 1080;
+        QTest::newRow("portrait 1080x1920") << QSizeF(1080, 1920) << 1.0;
+        QTest::newRow("portrait 4K") << QSizeF(2160, 3840) << 2.0;
+        QTest::newRow("unbounded") << QSizeF(std::numeric_limits<double>::infinity(), qQNaN()) << 1.0;
+    }
+    void uiScale()
+    {
+        QFETCH(QSizeF, window);
+        QFETCH(double, scale);
+        QCOMPARE(TvBoardLayoutMetrics::uiScale(window), scale);
     }
 
     void unboundedCountsAsFullHd()
@@ -200,21 +269,43 @@ private Q_SLOTS:
         QTest::addColumn<int>("contentRows");
         QTest::addColumn<double>("tileHeight");
         QTest::addColumn<double>("spacing");
+        QTest::addColumn<double>("rowSpacing");
+        QTest::addColumn<int>("pages");
         const QSizeF hd(1920, 1080);
-        QTest::newRow("none") << hd << QSizeF(700, 900) << 0 << 2 << 1 << 0 << 104.0 << 16.0;
-        QTest::newRow("one") << hd << QSizeF(700, 456) << 1 << 2 << 1 << 1 << 104.0 << 16.0;
-        QTest::newRow("eight, wide") << hd << QSizeF(700, 456) << 8 << 2 << 4 << 4 << 90.0 << 16.0;
-        QTest::newRow("nine, wide") << hd << QSizeF(700, 900) << 9 << 3 << 3 << 3 << 104.0 << 16.0;
-        QTest::newRow("nine, not wide") << hd << QSizeF(600, 900) << 9 << 2 << 5 << 5 << 104.0 << 16.0;
-        QTest::newRow("below 240 usable") << hd << QSizeF(250, 900) << 4 << 1 << 4 << 4 << 104.0 << 16.0;
-        QTest::newRow("thirty") << hd << QSizeF(500, 900) << 30 << 2 << 12 << 15 << 82.0 << 16.0;
-        QTest::newRow("compact") << QSizeF(1280, 720) << QSizeF(400, 300) << 5 << 2 << 3 << 3 << 244.0 / 3
-                                 << 12.0;
-        QTest::newRow("small") << QSizeF(600, 480) << QSizeF(300, 200) << 3 << 2 << 2 << 2 << 62.0 << 8.0;
-        QTest::newRow("small, crowded") << QSizeF(600, 480) << QSizeF(300, 200) << 40 << 2 << 12 << 20 << 46.0
-                                        << 8.0;
-        QTest::newRow("unbounded body") << hd << QSizeF(qInf(), qInf()) << 9 << 3 << 3 << 3 << 104.0 << 16.0;
-        QTest::newRow("zero body") << hd << QSizeF(0, 0) << 3 << 1 << 3 << 3 << 82.0 << 16.0;
+        QTest::newRow("none") << hd << QSizeF(700, 900) << 0 << 2 << 1 << 0 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("one") << hd << QSizeF(700, 456) << 1 << 2 << 1 << 1 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("eight, wide") << hd << QSizeF(700, 456) << 8 << 2 << 4 << 4 << 90.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("nine, wide") << hd << QSizeF(700, 900) << 9 << 3 << 3 << 3 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("nine, not wide") << hd << QSizeF(600, 900) << 9 << 2 << 5 << 5 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("below 240 usable") << hd << QSizeF(250, 900) << 4 << 1 << 4 << 4 << 104.0 << 16.0 << 16.0 << 1;
+        // 12 rows of 82 do not fit in 852: pages of the 8 whole rows that do, the 84 left shared by the gaps.
+        QTest::newRow("thirty") << hd << QSizeF(500, 900) << 30 << 2 << 8 << 15 << 82.0 << 16.0 << 28.0 << 2;
+        QTest::newRow("compact") << QSizeF(1280, 720) << QSizeF(400, 300) << 5 << 2 << 3 << 3 << 244.0 / 3 << 12.0
+                                 << 12.0 << 1;
+        QTest::newRow("small") << QSizeF(600, 480) << QSizeF(300, 200) << 3 << 2 << 2 << 2 << 62.0 << 8.0 << 8.0 << 1;
+        // 26 left over for 2 gaps: each at most doubled, the rest below the last row.
+        QTest::newRow("small, crowded") << QSizeF(600, 480) << QSizeF(300, 200) << 40 << 2 << 3 << 20 << 46.0 << 8.0
+                                        << 16.0 << 7;
+        QTest::newRow("unbounded body") << hd << QSizeF(qInf(), qInf()) << 9 << 3 << 3 << 3 << 104.0 << 16.0 << 16.0
+                                        << 1;
+        // Not even a shrunk tile fits: none shows, and nothing pages.
+        QTest::newRow("zero body") << hd << QSizeF(0, 0) << 3 << 1 << 0 << 3 << 0.0 << 16.0 << 16.0 << 1;
+        // The board at 1920 x 1080 with 60 tickets: 8 rows of 3, the 16 left shared by 7 gaps.
+        QTest::newRow("sixty, full HD board") << hd << QSizeF(696, 832) << 60 << 3 << 8 << 20 << 82.0 << 16.0
+                                              << 16 + 16.0 / 7 << 3;
+        QTest::newRow("exact fit") << hd << QSizeF(500, 816) << 16 << 2 << 8 << 8 << 82.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("one row more, exact page") << hd << QSizeF(500, 816) << 17 << 2 << 8 << 9 << 82.0 << 16.0
+                                                  << 16.0 << 2;
+        QTest::newRow("a pixel short of 8 rows") << hd << QSizeF(500, 815) << 16 << 2 << 7 << 8 << 82.0 << 16.0
+                                                 << 32.0 << 2;
+        // The 12 rows bound the tile height only: a page holds every whole row that fits.
+        QTest::newRow("tall, pages past 12 rows") << hd << QSizeF(500, 1800) << 40 << 2 << 14 << 20 << 104.0 << 16.0
+                                                  << 16 + 88.0 / 13 << 2;
+        QTest::newRow("tall, fits past 12 rows") << hd << QSizeF(500, 1800) << 26 << 2 << 13 << 13 << 104.0 << 16.0
+                                                 << 16.0 << 1;
+        QTest::newRow("short, one shrunk row") << hd << QSizeF(500, 108) << 10 << 2 << 1 << 5 << 60.0 << 16.0 << 16.0
+                                               << 5;
+        QTest::newRow("no room for a tile") << hd << QSizeF(500, 68) << 10 << 2 << 0 << 5 << 20.0 << 16.0 << 16.0 << 1;
     }
     void preparingGrid()
     {
@@ -226,6 +317,8 @@ private Q_SLOTS:
         QFETCH(int, contentRows);
         QFETCH(double, tileHeight);
         QFETCH(double, spacing);
+        QFETCH(double, rowSpacing);
+        QFETCH(int, pages);
         const auto m = TvBoardLayoutMetrics::fromConstraints(screen);
         const TvTileGridLayout grid = TvPreparingGrid::orderGrid(m, body, orders);
         QCOMPARE(grid.columns, columns);
@@ -233,7 +326,14 @@ private Q_SLOTS:
         QCOMPARE(grid.contentRows, contentRows);
         QCOMPARE(grid.tileHeight, tileHeight);
         QCOMPARE(grid.spacing, spacing);
+        QCOMPARE(grid.rowSpacing, rowSpacing);
+        QCOMPARE(grid.pageCount(), pages);
+        QCOMPARE(grid.tilesPerPage(), rows * columns);
         QCOMPARE(grid.inset, m.columnInset());
+        // Whole rows only: a full page never reaches past the grid's real height.
+        const double height = body.height() - 2 * grid.inset;
+        if (rows > 0 && std::isfinite(height))
+            QVERIFY2(grid.pageHeight() <= height + 1e-9, qPrintable(QString::number(grid.pageHeight())));
     }
 
     void badgeThresholds()
@@ -309,19 +409,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
         QTest::addColumn<double>("tileHeight");
+        QTest::addColumn<double>("rowSpacing");
+        QTest::addColumn<int>("pages");
         const QSizeF hd(1920, 1080);
-        QTest::newRow("none") << hd << QSizeF(900, 400) << 0 << 2 << 1 << 132.0;
-        QTest::newRow("three, 860 wide") << hd << QSizeF(860, 400) << 3 << 3 << 1 << 132.0;
-        QTest::newRow("three, 859 wide") << hd << QSizeF(859, 400) << 3 << 2 << 2 << 132.0;
-        QTest::newRow("two") << hd << QSizeF(900, 400) << 2 << 2 << 1 << 132.0;
-        QTest::newRow("below 280") << hd << QSizeF(270, 400) << 2 << 1 << 2 << 132.0;
-        QTest::newRow("many") << hd << QSizeF(900, 400) << 20 << 3 << 7 << 92.0;
-        QTest::newRow("very many") << hd << QSizeF(900, 1200) << 40 << 3 << 8 << 132.0;
-        QTest::newRow("large, between") << hd << QSizeF(900, 216) << 4 << 3 << 2 << 100.0;
-        QTest::newRow("compact, top") << QSizeF(1280, 720) << QSizeF(600, 250) << 4 << 2 << 2 << 104.0;
-        QTest::newRow("compact, between") << QSizeF(1280, 720) << QSizeF(600, 180) << 4 << 2 << 2 << 84.0;
-        QTest::newRow("small") << QSizeF(600, 480) << QSizeF(400, 100) << 1 << 2 << 1 << 68.0;
-        QTest::newRow("small, crowded") << QSizeF(600, 480) << QSizeF(400, 100) << 9 << 2 << 5 << 46.0;
+        QTest::newRow("none") << hd << QSizeF(900, 400) << 0 << 2 << 1 << 132.0 << 16.0 << 1;
+        QTest::newRow("three, 860 wide") << hd << QSizeF(860, 400) << 3 << 3 << 1 << 132.0 << 16.0 << 1;
+        QTest::newRow("three, 859 wide") << hd << QSizeF(859, 400) << 3 << 2 << 2 << 132.0 << 16.0 << 1;
+        QTest::newRow("two") << hd << QSizeF(900, 400) << 2 << 2 << 1 << 132.0 << 16.0 << 1;
+        QTest::newRow("below 280") << hd << QSizeF(270, 400) << 2 << 1 << 2 << 132.0 << 16.0 << 1;
+        QTest::newRow("many") << hd << QSizeF(900, 400) << 20 << 3 << 3 << 92.0 << 32.0 << 3;
+        QTest::newRow("very many") << hd << QSizeF(900, 1200) << 40 << 3 << 8 << 132.0 << 16 + 32.0 / 7 << 2;
+        QTest::newRow("large, between") << hd << QSizeF(900, 216) << 4 << 3 << 2 << 100.0 << 16.0 << 1;
+        QTest::newRow("compact, top") << QSizeF(1280, 720) << QSizeF(600, 250) << 4 << 2 << 2 << 104.0 << 12.0 << 1;
+        QTest::newRow("compact, between") << QSizeF(1280, 720) << QSizeF(600, 180) << 4 << 2 << 2 << 84.0 << 12.0
+                                          << 1;
+        QTest::newRow("small") << QSizeF(600, 480) << QSizeF(400, 100) << 1 << 2 << 1 << 68.0 << 8.0 << 1;
+        QTest::newRow("small, crowded") << QSizeF(600, 480) << QSizeF(400, 100) << 9 << 2 << 2 << 46.0 << 8.0 << 3;
+        // The board at 1920 x 1080 with 20 ready orders: the hero and 19 others, 12 a page.
+        QTest::newRow("nineteen, full HD board") << hd << QSizeF(1088, 434) << 19 << 3 << 4 << 92.0 << 22.0 << 2;
+        QTest::newRow("twelve, full HD board") << hd << QSizeF(1088, 434) << 12 << 3 << 4 << 96.5 << 16.0 << 1;
+        QTest::newRow("no room under the hero") << hd << QSizeF(900, -2) << 3 << 3 << 0 << 0.0 << 16.0 << 1;
     }
     void secondaryGrid()
     {
@@ -331,12 +438,299 @@ private Q_SLOTS:
         QFETCH(int, columns);
         QFETCH(int, rows);
         QFETCH(double, tileHeight);
+        QFETCH(double, rowSpacing);
+        QFETCH(int, pages);
         const auto m = TvBoardLayoutMetrics::fromConstraints(screen);
         const TvTileGridLayout layout = TvReadyGrid::secondaryGrid(m, grid, orders);
         QCOMPARE(layout.columns, columns);
         QCOMPARE(layout.rows, rows);
         QCOMPARE(layout.tileHeight, tileHeight);
+        QCOMPARE(layout.rowSpacing, rowSpacing);
+        QCOMPARE(layout.pageCount(), pages);
         QCOMPARE(layout.inset, 0.0);
+        if (rows > 0)
+            QVERIFY(layout.pageHeight() <= grid.height() + 1e-9);
+    }
+
+    void wholeRows_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("tileHeight");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("exact fit") << 278.0 << 82.0 << 16.0 << 3;
+        QTest::newRow("a pixel short") << 277.0 << 82.0 << 16.0 << 2;
+        QTest::newRow("no spacing after the last row") << 180.0 << 82.0 << 16.0 << 2;
+        QTest::newRow("fractional tiles") << 486.0 << 71.0 << 12.0 << 6;
+        QTest::newRow("exact fit, fractional") << 254.9 << (254.9 - 24) / 3 << 12.0 << 3;
+        QTest::newRow("below one tile") << 50.0 << 82.0 << 16.0 << 1;
+        QTest::newRow("unbounded") << qInf() << 82.0 << 16.0 << 1;
+        QTest::newRow("unknown") << qQNaN() << 82.0 << 16.0 << 1;
+        QTest::newRow("no tile height") << 100.0 << 0.0 << 0.0 << 1;
+    }
+    void wholeRows()
+    {
+        QFETCH(double, height);
+        QFETCH(double, tileHeight);
+        QFETCH(double, spacing);
+        QFETCH(int, rows);
+        QCOMPARE(TvTilePaging::wholeRows(height, tileHeight, spacing), rows);
+    }
+
+    void spreadRowSpacing_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("tileHeight");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("rowSpacing");
+        // Spacing 16 throughout.
+        QTest::newRow("one row, no gap") << 200.0 << 82.0 << 1 << 16.0;
+        QTest::newRow("nothing left") << 278.0 << 82.0 << 3 << 16.0;
+        QTest::newRow("shared by the gaps") << 784.0 << 82.0 << 8 << 16 + 16.0 / 7;
+        QTest::newRow("at most twice the spacing") << 400.0 << 92.0 << 3 << 32.0;
+        QTest::newRow("never below the spacing") << 100.0 << 82.0 << 2 << 16.0;
+    }
+    void spreadRowSpacing()
+    {
+        QFETCH(double, height);
+        QFETCH(double, tileHeight);
+        QFETCH(int, rows);
+        QFETCH(double, rowSpacing);
+        QCOMPARE(TvTilePaging::spreadRowSpacing(height, tileHeight, 16, rows), rowSpacing);
+    }
+
+    void pageCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("none") << 0 << 24 << 1;
+        QTest::newRow("one") << 1 << 24 << 1;
+        QTest::newRow("a full page") << 24 << 24 << 1;
+        QTest::newRow("one more") << 25 << 24 << 2;
+        QTest::newRow("sixty by 24") << 60 << 24 << 3;
+        QTest::newRow("nothing per page") << 5 << 0 << 1;
+        QTest::newRow("negative") << -3 << 4 << 1;
+    }
+    void pageCount()
+    {
+        QFETCH(int, count);
+        QFETCH(int, perPage);
+        QFETCH(int, pages);
+        QCOMPARE(TvTilePaging::pageCount(count, perPage), pages);
+    }
+
+    void pageRules_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("indicator");
+        QTest::newRow("single page") << 0 << 1 << 0 << 0 << QString();
+        QTest::newRow("first of three") << 0 << 3 << 0 << 1 << QStringLiteral("1/3");
+        QTest::newRow("last of three") << 2 << 3 << 2 << 0 << QStringLiteral("3/3");
+        QTest::newRow("vanished page, last kept") << 4 << 3 << 2 << 0 << QStringLiteral("3/3");
+        QTest::newRow("before the first") << -1 << 3 << 0 << 1 << QStringLiteral("1/3");
+        QTest::newRow("no pages") << 1 << 0 << 0 << 0 << QString();
+        QTest::newRow("tenth of twelve") << 9 << 12 << 9 << 10 << QStringLiteral("10/12");
+    }
+    void pageRules()
+    {
+        QFETCH(int, page);
+        QFETCH(int, pages);
+        QFETCH(int, kept);
+        QFETCH(int, next);
+        QFETCH(QString, indicator);
+        QCOMPARE(TvTilePaging::keptPage(page, pages), kept);
+        QCOMPARE(TvTilePaging::nextPage(page, pages), next);
+        QCOMPARE(TvTilePaging::indicatorText(page, pages), indicator);
+    }
+
+    void pagesShowEachOrderOnce_data()
+    {
+        QTest::addColumn<QSizeF>("screen");
+        QTest::addColumn<QSizeF>("body");
+        QTest::addColumn<int>("orders");
+        QTest::newRow("full HD, 60") << QSizeF(1920, 1080) << QSizeF(696, 832) << 60;
+        QTest::newRow("720p, 60") << QSizeF(1280, 720) << QSizeF(465, 518) << 60;
+        QTest::newRow("800x480, 61") << QSizeF(800, 480) << QSizeF(287, 332) << 61;
+        QTest::newRow("full HD, 24") << QSizeF(1920, 1080) << QSizeF(696, 832) << 24;
+        QTest::newRow("full HD, 25") << QSizeF(1920, 1080) << QSizeF(696, 832) << 25;
+    }
+    void pagesShowEachOrderOnce()
+    {
+        QFETCH(QSizeF, screen);
+        QFETCH(QSizeF, body);
+        QFETCH(int, orders);
+        const TvTileGridLayout grid =
+            TvPreparingGrid::orderGrid(TvBoardLayoutMetrics::fromConstraints(screen), body, orders);
+        QVERIFY(grid.tilesPerPage() > 0);
+        QList<int> shownOn(orders, -1);
+        for (int page = 0; page < grid.pageCount(); ++page) {
+            const int first = TvTilePaging::firstTileOfPage(page, grid.tilesPerPage());
+            QVERIFY2(first < orders, "a page without any order");
+            for (int tile = first; tile < std::min(orders, first + grid.tilesPerPage()); ++tile) {
+                QCOMPARE(shownOn[tile], -1);
+                shownOn[tile] = page;
+            }
+        }
+        QVERIFY(!shownOn.contains(-1));
+    }
+
+    void aSinglePageShowsNoIndicatorAndStays()
+    {
+        TvTilePager pager;
+        QCOMPARE(pager.pageIntervalMs(), 6000);
+        QCOMPARE(pager.pageCount(), 1);
+        QCOMPARE(pager.indicatorText(), QString());
+        QCOMPARE(pager.remainingMs(), -1);
+        pager.setPageIntervalMs(10);
+        pager.setPageCount(0);
+        QCOMPARE(pager.pageCount(), 1);
+        QSignalSpy turns(&pager, &TvTilePager::currentPageChanged);
+        QTest::qWait(60);
+        QCOMPARE(turns.count(), 0);
+        QCOMPARE(pager.currentPage(), 0);
+    }
+
+    void pagesTurnByThemselvesAndComeRound()
+    {
+        TvTilePager pager;
+        pager.setPageIntervalMs(15);
+        pager.setTilesPerPage(24);
+        QList<int> shown;
+        QList<int> firstTiles;
+        QStringList indicators;
+        connect(&pager, &TvTilePager::currentPageChanged, &pager, [&] {
+            shown.append(pager.currentPage());
+            firstTiles.append(pager.firstTile());
+            indicators.append(pager.indicatorText());
+        });
+        pager.setPageCount(3);
+        QCOMPARE(pager.indicatorText(), QStringLiteral("1/3"));
+        QTRY_VERIFY(shown.size() >= 4);
+        QCOMPARE(shown.mid(0, 4), (QList<int>{1, 2, 0, 1}));
+        QCOMPARE(firstTiles.mid(0, 4), (QList<int>{24, 48, 0, 24}));
+        QCOMPARE(indicators.mid(0, 4), (QStringList{"2/3", "3/3", "1/3", "2/3"}));
+    }
+
+    void aChangeOfPagesKeepsThePageAndItsTime_data()
+    {
+        QTest::addColumn<int>("pagesBefore");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("pagesAfter");
+        QTest::addColumn<int>("pageAfter");
+        QTest::addColumn<QString>("indicator");
+        QTest::newRow("a page more") << 3 << 1 << 4 << 1 << QStringLiteral("2/4");
+        QTest::newRow("a page less, still there") << 3 << 1 << 2 << 1 << QStringLiteral("2/2");
+        QTest::newRow("first page, many more") << 2 << 0 << 7 << 0 << QStringLiteral("1/7");
+        QTest::newRow("page vanished: the last one") << 3 << 2 << 2 << 1 << QStringLiteral("2/2");
+        QTest::newRow("several vanished: the last one") << 6 << 5 << 3 << 2 << QStringLiteral("3/3");
+    }
+    void aChangeOfPagesKeepsThePageAndItsTime()
+    {
+        QFETCH(int, pagesBefore);
+        QFETCH(int, page);
+        QFETCH(int, pagesAfter);
+        QFETCH(int, pageAfter);
+        QFETCH(QString, indicator);
+        TvTilePager pager;
+        turnTo(pager, pagesBefore, page);
+        QCOMPARE(pager.currentPage(), page);
+        // Some of the page's time gone, so that a restarted timer would show more left.
+        QTest::qWait(30);
+        const int left = pager.remainingMs();
+        QVERIFY(left > 0 && left < pager.pageIntervalMs());
+        QSignalSpy turns(&pager, &TvTilePager::currentPageChanged);
+        pager.setPageCount(pagesAfter);
+        QCOMPARE(pager.currentPage(), pageAfter);
+        QCOMPARE(turns.count(), page == pageAfter ? 0 : 1);
+        QCOMPARE(pager.indicatorText(), indicator);
+        QVERIFY2(pager.remainingMs() >= 0 && pager.remainingMs() <= left,
+                 qPrintable(QStringLiteral("%1 ms left before, %2 after").arg(left).arg(pager.remainingMs())));
+    }
+
+    void backToOnePageShowsTheFirst()
+    {
+        TvTilePager pager;
+        pager.setTilesPerPage(12);
+        turnTo(pager, 3, 2);
+        QCOMPARE(pager.firstTile(), 24);
+        pager.setPageCount(1);
+        QCOMPARE(pager.currentPage(), 0);
+        QCOMPARE(pager.firstTile(), 0);
+        QCOMPARE(pager.indicatorText(), QString());
+        QCOMPARE(pager.remainingMs(), -1);
+        // Paging again, the first page gets its whole time.
+        pager.setPageCount(2);
+        QCOMPARE(pager.indicatorText(), QStringLiteral("1/2"));
+        QVERIFY(pager.remainingMs() > pager.pageIntervalMs() - 1000);
+    }
+
+    void aPageFollowsItsOrdersByDifference()
+    {
+        TvOrderListModel orders;
+        orders.setOrders(numberedOrders(range(0, 10)));
+        TvTilePageModel page;
+        page.setFirstTile(3);
+        page.setTileLimit(3);
+        page.setSource(&orders);
+        QCOMPARE(numbersOn(page), (QStringList{"3", "4", "5"}));
+        QCOMPARE(page.roleNames(), orders.roleNames());
+
+        QSignalSpy resets(&page, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&page, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&page, &QAbstractItemModel::rowsInserted);
+        // The oldest two leave: the page takes the two after it, its 5 stays where it was... one up.
+        orders.setOrders(numberedOrders(range(2, 10)));
+        QCOMPARE(numbersOn(page), (QStringList{"5", "6", "7"}));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(inserted.count(), 2);
+
+        // A change far beyond the page leaves it alone; a number changed on it is forwarded.
+        QSignalSpy changed(&page, &QAbstractItemModel::dataChanged);
+        QList<KitchenOrder> renamed = numberedOrders(range(2, 12));
+        KitchenOrder::Fields six;
+        six.id = QStringLiteral("o6");
+        six.orderNumber = QStringLiteral("6 bis");
+        renamed[4] = KitchenOrder(six);
+        removed.clear();
+        inserted.clear();
+        orders.setOrders(renamed);
+        QCOMPARE(numbersOn(page), (QStringList{"5", "6 bis", "7"}));
+        QCOMPARE(removed.count() + inserted.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+
+        // The page turned: the next slice, still by difference.
+        page.setFirstTile(6);
+        QCOMPARE(numbersOn(page), (QStringList{"8", "9", "10"}));
+        page.setFirstTile(9);
+        QCOMPARE(numbersOn(page), (QStringList{"11"}));
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(resets.count(), 0);
+    }
+
+    void aPageKeepsItsTilesThroughMoves()
+    {
+        TvOrderListModel orders;
+        orders.setOrders(numberedOrders(range(0, 8)));
+        TvTilePageModel page;
+        page.setSource(&orders);
+        page.setTileLimit(4);
+        QSignalSpy resets(&page, &QAbstractItemModel::modelReset);
+        QSignalSpy moved(&page, &QAbstractItemModel::rowsMoved);
+        // 2 and 0 swap places on the page; 6 comes onto it in front, pushing 3 off.
+        orders.setOrders(numberedOrders({6, 2, 1, 0, 3, 4, 5, 7}));
+        QCOMPARE(numbersOn(page), (QStringList{"6", "2", "1", "0"}));
+        QVERIFY(moved.count() > 0);
+        QCOMPARE(resets.count(), 0);
+        // Without a source, an empty page with the tiles' roles.
+        page.setSource(nullptr);
+        QCOMPARE(page.count(), 0);
+        QVERIFY(page.roleNames().values().contains("orderNumber"));
     }
 
     void formatClock_data()
@@ -458,6 +852,28 @@ private Q_SLOTS:
         QCOMPARE(TvBoardTokens::relativeLuminance(Qt::white), 1.0);
         QVERIFY(TvBoardTokens::relativeLuminance(QColor(0x33, 0x33, 0x33)) < 0.08);
         QVERIFY(TvBoardTokens::relativeLuminance(QColor(0x55, 0x55, 0x55)) > 0.08);
+    }
+
+    void offlineBadge_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<qint64>("silentSeconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not known") << 1920.0 << qint64(-1) << QStringLiteral("Reconnexion au réseau local…");
+        QTest::newRow("30 s is a blip") << 1920.0 << qint64(30) << QStringLiteral("Reconnexion au réseau local…");
+        QTest::newRow("31 s") << 1920.0 << qint64(31) << QStringLiteral("Hors ligne depuis 30 s");
+        QTest::newRow("59 s by tens") << 1920.0 << qint64(59) << QStringLiteral("Hors ligne depuis 50 s");
+        QTest::newRow("2 min") << 1920.0 << qint64(150) << QStringLiteral("Hors ligne depuis 2 min");
+        QTest::newRow("an hour and five") << 1920.0 << qint64(3900) << QStringLiteral("Hors ligne depuis 1 h 05");
+        QTest::newRow("narrow") << 559.0 << qint64(150) << QStringLiteral("Hors ligne 2 min");
+        QTest::newRow("narrow blip") << 559.0 << qint64(12) << QStringLiteral("Reconnexion…");
+    }
+    void offlineBadge()
+    {
+        QFETCH(double, width);
+        QFETCH(qint64, silentSeconds);
+        QFETCH(QString, text);
+        QCOMPARE(TvBoardTokens::reconnectBadgeText(width, silentSeconds), text);
     }
 
     void smallTokens()

@@ -25,6 +25,7 @@ class TvBoardLayout : public QObject {
     Q_PROPERTY(int settingsButtonAnimationMs READ settingsButtonAnimationMs CONSTANT)
     Q_PROPERTY(int heroLookAnimationMs READ heroLookAnimationMs CONSTANT)
     Q_PROPERTY(int heroContentAnimationMs READ heroContentAnimationMs CONSTANT)
+    Q_PROPERTY(int newMarkPulseMs READ newMarkPulseMs CONSTANT)
     Q_PROPERTY(double heroContentStartScale READ heroContentStartScale CONSTANT)
     Q_PROPERTY(double settingsButtonIdleOpacity READ settingsButtonIdleOpacity CONSTANT)
     Q_PROPERTY(double idleStageBorderRadius READ idleStageBorderRadius CONSTANT)
@@ -39,10 +40,15 @@ public:
     static int settingsButtonAnimationMs() { return TvBoardTokens::settingsButtonAnimationMs; }
     static int heroLookAnimationMs() { return TvBoardTokens::heroLookAnimationMs; }
     static int heroContentAnimationMs() { return TvBoardTokens::heroContentAnimationMs; }
+    static int newMarkPulseMs() { return TvBoardTokens::newMarkPulseMs; }
     static double heroContentStartScale() { return TvBoardTokens::heroContentStartScale; }
     static double settingsButtonIdleOpacity() { return TvBoardTokens::settingsButtonIdleOpacity; }
     static double idleStageBorderRadius() { return TvBoardTokens::idleStageBorderRadius; }
 
+    Q_INVOKABLE static double uiScale(double width, double height)
+    {
+        return TvBoardLayoutMetrics::uiScale(QSizeF(width, height));
+    }
     Q_INVOKABLE static TvBoardLayoutMetrics metrics(double width, double height)
     {
         return TvBoardLayoutMetrics::fromConstraints(QSizeF(width, height));
@@ -84,9 +90,9 @@ public:
     {
         return TvBoardTokens::logoMaxWidthFactor(metrics);
     }
-    Q_INVOKABLE static QString reconnectBadgeText(double boardWidth)
+    Q_INVOKABLE static QString reconnectBadgeText(double boardWidth, int silentSeconds)
     {
-        return TvBoardTokens::reconnectBadgeText(boardWidth);
+        return TvBoardTokens::reconnectBadgeText(boardWidth, silentSeconds);
     }
     Q_INVOKABLE static double reconnectBadgeMaxWidth(double boardWidth)
     {

@@ -23,6 +23,15 @@ TvBoardLayoutMetrics TvBoardLayoutMetrics::fromConstraints(QSizeF maxSize)
     return TvBoardLayoutMetrics(sanitized(maxSize.width(), 1920), sanitized(maxSize.height(), 1080));
 }
 
+double TvBoardLayoutMetrics::uiScale(QSizeF windowSize)
+{
+    const double width = sanitized(windowSize.width(), 1920);
+    const double height = sanitized(windowSize.height(), 1080);
+    const bool portrait = height > 1.2 * width;
+    const double scale = portrait ? std::min(width / 1080, height / 1920) : std::min(width / 1920, height / 1080);
+    return std::max(1.0, scale);
+}
+
 // Each size reads its conditions in order: the first that holds wins, the last value is the large case.
 
 double TvBoardLayoutMetrics::headerHeight() const

@@ -21,6 +21,7 @@ class TvBoardLayoutMetrics {
     Q_PROPERTY(bool isSmallStage READ isSmallStage CONSTANT)
     Q_PROPERTY(bool isLarge READ isLarge CONSTANT)
     Q_PROPERTY(bool isSideBySide READ isSideBySide CONSTANT)
+    Q_PROPERTY(bool isPortrait READ isPortrait CONSTANT)
     Q_PROPERTY(double headerHeight READ headerHeight CONSTANT)
     Q_PROPERTY(double tickerHeight READ tickerHeight CONSTANT)
     Q_PROPERTY(double pageInset READ pageInset CONSTANT)
@@ -50,17 +51,28 @@ public:
     /// The metrics for the largest size the body may take. An infinite or NaN width counts as 1920,
     /// such a height as 1080; a negative one as 0.
     static TvBoardLayoutMetrics fromConstraints(QSizeF maxSize);
+    /// How much the whole UI is scaled on a window of that size, so that its logical size stays near
+    /// the 1920 × 1080 (portrait: 1080 × 1920) the sizes are made for: a 4K TV at a device pixel ratio
+    /// of 1 gets 2. Never below 1: smaller windows take the compact sizes instead.
+    static double uiScale(QSizeF windowSize);
 
     double width() const { return _width; }
     double height() const { return _height; }
-    bool isCompact() const { return _width < 1500 || _height < 860; }
+    /// A screen standing up: taller than 1.2 times its width.
+    bool isPortrait() const { return _height > 1.2 * _width; }
+    /// The large sizes need about 1500 × 860, turned a quarter for a portrait screen.
+    bool isCompact() const
+    {
+        return isPortrait() ? (_width < 860 || _height < 1500) : (_width < 1500 || _height < 860);
+    }
     bool isNarrow() const { return _width < 640; }
     bool isMidWidth() const { return _width < 900; }
     bool isShort() const { return _height < 500; }
     bool isSmallStage() const { return isNarrow() || isShort(); }
     bool isLarge() const { return !isCompact(); }
-    /// Preparing and ready columns side by side from 720 wide; stacked (ready on top) below.
-    bool isSideBySide() const { return _width >= 720; }
+    /// Preparing and ready columns side by side from 720 wide; stacked (ready on top) below, and on
+    /// a portrait screen.
+    bool isSideBySide() const { return _width >= 720 && !isPortrait(); }
 
     double headerHeight() const;
     double tickerHeight() const;

@@ -14,10 +14,24 @@ double TvBoardTokens::logoMaxWidthFactor(const TvBoardLayoutMetrics &metrics)
     return metrics.isNarrow() ? 1.6 : 2.1;
 }
 
-QString TvBoardTokens::reconnectBadgeText(double boardWidth)
+QString TvBoardTokens::reconnectBadgeText(double boardWidth, qint64 silentSeconds)
 {
-    return boardWidth >= reconnectBadgeWideFrom ? QStringLiteral("Reconnexion au réseau local…")
-                                                : QStringLiteral("Reconnexion…");
+    const bool wide = boardWidth >= reconnectBadgeWideFrom;
+    if (const QString duration = offlineDuration(silentSeconds); !duration.isEmpty())
+        return (wide ? QStringLiteral("Hors ligne depuis ") : QStringLiteral("Hors ligne ")) + duration;
+    return wide ? QStringLiteral("Reconnexion au réseau local…") : QStringLiteral("Reconnexion…");
+}
+
+QString TvBoardTokens::offlineDuration(qint64 silentSeconds)
+{
+    if (silentSeconds <= offlineNoticeAfterSeconds)
+        return {};
+    if (silentSeconds < 60)
+        return QStringLiteral("%1 s").arg(silentSeconds / 10 * 10);
+    const qint64 minutes = silentSeconds / 60;
+    if (minutes < 60)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 h %2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 double TvBoardTokens::reconnectBadgeMaxWidth(double boardWidth)

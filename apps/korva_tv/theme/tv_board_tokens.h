@@ -31,6 +31,8 @@ public:
     static constexpr int settingsButtonAnimationMs = 160;
     static constexpr int heroLookAnimationMs = 280;
     static constexpr int heroContentAnimationMs = 300;
+    /// The border pulse of a tile that just turned ready, in and out.
+    static constexpr int newMarkPulseMs = 1400;
     static constexpr double heroContentStartScale = 0.94;
 
     // Sizes and thresholds.
@@ -50,7 +52,14 @@ public:
     static double logoMaxWidthFactor(const TvBoardLayoutMetrics &metrics);
     /// The header shows the date (and its divider) unless narrow.
     static bool showsHeaderDate(const TvBoardLayoutMetrics &metrics) { return !metrics.isNarrow(); }
-    static QString reconnectBadgeText(double boardWidth);
+    /// "Reconnexion au réseau local…" ("Reconnexion…" below reconnectBadgeWideFrom); once the master has
+    /// been silent for more than offlineNoticeAfterSeconds, how long: "Hors ligne depuis 40 s",
+    /// "Hors ligne depuis 2 min" ("Hors ligne 2 min" when narrow). `silentSeconds` < 0: not known.
+    static QString reconnectBadgeText(double boardWidth, qint64 silentSeconds = -1);
+    static constexpr qint64 offlineNoticeAfterSeconds = 30;
+    /// The silence as the badge words it, by steps of 10 s, then minutes, then hours and minutes;
+    /// "" up to offlineNoticeAfterSeconds. The board changes only when this does.
+    static QString offlineDuration(qint64 silentSeconds);
     static double reconnectBadgeMaxWidth(double boardWidth);
     static QString lanDotAccessibleLabel(bool isConnected);
     /// "NOUVELLE COMMANDE PRÊTE" when live, "DERNIÈRE COMMANDE PRÊTE" otherwise.

@@ -2,7 +2,7 @@ import QtQuick
 import Korva.Ui
 import Korva.Tv
 
-// A board column: a rounded panel with its header band (stripe, icon, title, count) over its body.
+// A board column: a rounded panel with its header band (stripe, icon, title, page, count) over its body.
 Rectangle {
     id: frame
 
@@ -13,6 +13,9 @@ Rectangle {
     property int count: 0
     property bool solidCount: false
     property string countObjectName
+    // "2/3" while the column's grid pages; empty (and nothing shown) when its orders all fit.
+    property string pageIndicator
+    property string pageIndicatorObjectName
     property color bandColor: "#121A25"
     default property alias body: bodyArea.data
     readonly property alias bodyItem: bodyArea
@@ -50,6 +53,7 @@ Rectangle {
             }
             Text {
                 width: bandRow.width - bandIcon.width - countBadge.width - 2 * bandRow.spacing
+                       - (pageLabel.visible ? pageLabel.width + bandRow.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: frame.title
                 // Explicit, so that a mirrored layout puts the text against its leading edge.
@@ -58,9 +62,22 @@ Rectangle {
                 font.weight: Font.ExtraBold
                 font.pixelSize: frame.metrics.columnTitleSize
                 font.letterSpacing: frame.metrics.columnTitleSize * 0.08
+                // A narrow band that also shows the page indicator: a slightly smaller title rather
+                // than a cut one; elided only below 80 %.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.floor(frame.metrics.columnTitleSize * 0.8)
                 color: "#F8FAFC"
                 elide: Text.ElideRight
                 maximumLineCount: 1
+            }
+            Text {
+                id: pageLabel
+                objectName: frame.pageIndicatorObjectName
+                visible: frame.pageIndicator.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: frame.pageIndicator
+                font: KorvaTypography.tabularFigures(frame.metrics.columnTitleSize * 0.85, Font.Bold)
+                color: "#94A3B8"
             }
             CountBadge {
                 id: countBadge

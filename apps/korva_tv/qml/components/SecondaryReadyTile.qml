@@ -9,14 +9,54 @@ Rectangle {
     required property tvBoardLayoutMetrics metrics
     required property string orderNumber
     required property string channelBadge
+    /// Turned ready a moment ago: a dot stays while it is new.
+    property bool recentlyReady: false
+    /// The border pulses once when the tile shows, the first time only.
+    property bool pulsesOnShow: false
+
+    signal pulseShown()
 
     readonly property bool showsBadge: TvBoardLayout.readyTileShowsBadge(height) && channelBadge.length > 0
+    readonly property real restingBorder: metrics.isSmallStage ? 1.5 : 2
+    /// 0 at rest, 1 at the height of the pulse.
+    property real pulse: 0
 
     radius: metrics.isSmallStage ? 10 : 14
     color: "#0B2219"
-    border.width: metrics.isSmallStage ? 1.5 : 2
-    border.color: Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.55)
+    border.width: restingBorder + pulse * restingBorder
+    border.color: Qt.tint(Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.55), Qt.rgba(52 / 255, 211 / 255, 153 / 255, pulse))
     clip: true
+
+    function pulseOnce() {
+        newPulse.restart()
+        pulseShown()
+    }
+    onPulsesOnShowChanged: if (pulsesOnShow) pulseOnce()
+    Component.onCompleted: if (pulsesOnShow) pulseOnce()
+
+    SequentialAnimation {
+        id: newPulse
+        objectName: "tv_ready_tile_pulse"
+        // Under reduced motion the dot alone says it.
+        NumberAnimation {
+            target: tile; property: "pulse"; from: 0; to: 1
+            duration: KorvaMotion.duration(TvBoardLayout.newMarkPulseMs / 2); easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            target: tile; property: "pulse"; to: 0
+            duration: KorvaMotion.duration(TvBoardLayout.newMarkPulseMs / 2); easing.type: Easing.InOutCubic
+        }
+    }
+
+    Rectangle {
+        objectName: "tv_ready_tile_new_dot"
+        visible: tile.recentlyReady
+        anchors { top: parent.top; right: parent.right; margins: tile.metrics.isSmallStage ? 6 : 10 }
+        width: tile.metrics.isSmallStage ? 8 : 11
+        height: width
+        radius: width / 2
+        color: TvBoardLayout.liveBorder
+    }
 
     Column {
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }

@@ -2,7 +2,8 @@ import QtQuick
 import Korva.Ui
 import Korva.Tv
 
-// The tickets still being prepared, in amber, oldest first.
+// The tickets still being prepared, in amber, oldest first (a page of them at a time when they do not
+// all fit).
 BoardColumnFrame {
     id: column
 
@@ -14,6 +15,8 @@ BoardColumnFrame {
     title: "EN PRÉPARATION"
     count: orders.count
     countObjectName: "tv_preparing_count"
+    pageIndicator: grid.pager.indicatorText
+    pageIndicatorObjectName: "tv_preparing_page_indicator"
     color: "#0E141D"
     border.color: Qt.rgba(1, 1, 1, 0.07)
     bandColor: "#131B27"
@@ -22,6 +25,7 @@ BoardColumnFrame {
                                                                                bodyItem.height, orders.count)
 
     TileGrid {
+        id: grid
         objectName: "tv_preparing_grid"
         visible: column.orders.count > 0
         anchors.fill: parent

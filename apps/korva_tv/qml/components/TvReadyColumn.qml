@@ -2,7 +2,8 @@ import QtQuick
 import Korva.Ui
 import Korva.Tv
 
-// The ready tickets, in green: the spotlight order in the hero card, the others as tiles below it.
+// The ready tickets, in green: the spotlight order in the hero card, the others as tiles below it
+// (a page of them at a time when they do not all fit; the hero stays).
 BoardColumnFrame {
     id: column
 
@@ -22,6 +23,8 @@ BoardColumnFrame {
     count: board.readyCount
     solidCount: true
     countObjectName: "tv_ready_count"
+    pageIndicator: grid.pager.indicatorText
+    pageIndicatorObjectName: "tv_ready_page_indicator"
     color: "#05130E"
     border.color: Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.28)
     bandColor: "#082019"
@@ -43,6 +46,7 @@ BoardColumnFrame {
     }
 
     TileGrid {
+        id: grid
         objectName: "tv_ready_grid"
         visible: column.board.hasSpotlight && column.secondary.count > 0
         anchors {
@@ -58,6 +62,8 @@ BoardColumnFrame {
             required property string orderId
             required property string orderNumber
             required property string channelBadge
+            required property bool recentlyReady
+            required property bool pulsesOnShow
             width: GridView.view.cellWidth
             height: GridView.view.cellHeight
             SecondaryReadyTile {
@@ -68,6 +74,9 @@ BoardColumnFrame {
                 metrics: column.metrics
                 orderNumber: cell.orderNumber
                 channelBadge: cell.channelBadge
+                recentlyReady: cell.recentlyReady
+                pulsesOnShow: cell.pulsesOnShow
+                onPulseShown: column.board.notePulseShown(cell.orderId)
             }
         }
     }

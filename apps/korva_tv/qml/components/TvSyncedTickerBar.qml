@@ -58,7 +58,7 @@ Rectangle {
             height: Math.min(implicitHeight, ticker.height - 8)
             maximumWidth: TvBoardLayout.reconnectBadgeMaxWidth(ticker.metrics.width)
             iconName: "sync"
-            text: TvBoardLayout.reconnectBadgeText(ticker.metrics.width)
+            text: TvBoardLayout.reconnectBadgeText(ticker.metrics.width, ticker.board.silentSeconds)
             textSize: ticker.metrics.tickerTextSize * 0.85
             ink: "#1F1300"
             color: TvBoardLayout.preparingAmber

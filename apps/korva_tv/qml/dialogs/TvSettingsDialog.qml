@@ -14,8 +14,10 @@ Popup {
     property TvBoardController controller
     readonly property TvSettingsPanel panel: settings
 
-    readonly property real windowWidth: parent ? parent.width : 0
-    readonly property real windowHeight: parent ? parent.height : 0
+    /// The overlay is not scaled with the window's content: the dialog applies the same scale itself.
+    readonly property real uiScale: parent ? TvBoardLayout.uiScale(parent.width, parent.height) : 1
+    readonly property real windowWidth: parent ? parent.width / uiScale : 0
+    readonly property real windowHeight: parent ? parent.height / uiScale : 0
     readonly property bool compact: settings.isCompactWidth(windowWidth)
     /// A short window: the title bar and the footer tighten to leave the body some room.
     readonly property bool shortWindow: settings.isShortHeight(windowHeight)
@@ -28,6 +30,9 @@ Popup {
     width: maximumSize.width
     height: Math.min(maximumSize.height, implicitHeight)
     padding: 0
+    scale: uiScale
+    // The overlay centres the scaled box already; scaling it about its centre would shift it again.
+    transformOrigin: uiScale > 1 ? Popup.TopLeft : Popup.Center
     modal: true
     dim: true
     focus: true
@@ -53,7 +58,7 @@ Popup {
         ParallelAnimation {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: KorvaMotion.duration(180) }
             NumberAnimation {
-                property: "scale"; from: 0.96; to: 1
+                property: "scale"; from: 0.96 * dialog.uiScale; to: dialog.uiScale
                 duration: KorvaMotion.duration(220); easing.type: Easing.OutCubic
             }
         }
@@ -134,6 +139,8 @@ Popup {
                     objectName: "tv_settings_title"
                     text: "Paramètres Korva TV"
                     elide: Text.ElideRight
+                    // Set rather than natural, so that every text follows a right-to-left layout.
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: dialog.compact ? 20 : 22
                     font.weight: Font.Bold
                     color: "#F8FAFC"
@@ -141,6 +148,7 @@ Popup {
                 }
                 Label {
                     text: "Navigation télécommande (flèches + OK) ou clavier"
+                    horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
                     maximumLineCount: dialog.shortWindow ? 1 : 2
                     elide: Text.ElideRight
@@ -287,6 +295,7 @@ Popup {
                     Label {
                         objectName: "tv_settings_mode_description"
                         text: settings.modeDescription
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
                         color: "#94A3B8"

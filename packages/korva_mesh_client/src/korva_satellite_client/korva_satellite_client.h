@@ -115,6 +115,12 @@ public:
     bool isConnecting() const { return m_connectRunning; }
     /// Start-up could not reach the stored master, and it is being retried in the background.
     bool isResumingStoredPairing() const { return m_resumingStoredPairing; }
+    /// The link was lost and the client, holding its lease, is getting it back by itself (a
+    /// reconnection scheduled or running); not after a refusal, a revocation or a disconnect.
+    bool isReconnecting() const;
+    /// How long since the master was last heard on the link (a message, or the link opening), on
+    /// the monotonic clock; none before the first link.
+    std::optional<qint64> millisecondsSinceHeard() const;
     bool isDisposed() const { return m_isDisposed; }
     const std::optional<QDateTime> &lastPongAt() const { return m_lastPongAt; }
 
@@ -487,6 +493,7 @@ private:
     bool m_credentialStoreWarned = false;
     std::optional<QDateTime> m_lastPongAt;
     std::optional<qint64> m_lastPongElapsedMs;
+    std::optional<qint64> m_lastHeardMs;
     /// Numbers the connectToMaster calls; only the newest may change anything.
     quint64 m_connectGeneration = 0;
     bool m_connectRunning = false;

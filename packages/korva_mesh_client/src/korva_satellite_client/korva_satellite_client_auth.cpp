@@ -187,10 +187,13 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
     if (superseded())
         co_return finish(false);
     if (!linked) {
-        fail(SatelliteConnectionState::disconnected, QStringLiteral("WS_CONNECT_FAILED"),
-             QStringLiteral("Authentification réussie mais impossible d'ouvrir la liaison temps réel WebSocket (%1).")
-                 .arg(endpoint));
+        m_state = SatelliteConnectionState::disconnected;
+        setError(QStringLiteral("WS_CONNECT_FAILED"),
+                 QStringLiteral("Authentification réussie mais impossible d'ouvrir la liaison temps réel WebSocket (%1).")
+                     .arg(endpoint));
+        // Scheduled before the listeners hear of it: they see a client that is already reconnecting.
         scheduleReconnect();
+        safeNotifyListeners();
         co_return finish(false);
     }
     m_reconnectAttempts = 0;

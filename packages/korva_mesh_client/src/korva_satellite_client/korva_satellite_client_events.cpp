@@ -70,6 +70,7 @@ void KorvaSatelliteClient::handleWsMessage(const QString &frame)
 {
     if (m_isDisposed)
         return;
+    m_lastHeardMs = m_monotonicClock();
     const auto logFailure = [](const QString &error) {
         logSatelliteClient(QStringLiteral("Failed parsing WS message: ") + error);
     };

@@ -144,6 +144,22 @@ void KorvaSatelliteClient::notePong()
 {
     m_lastPongAt = now();
     m_lastPongElapsedMs = m_monotonicClock();
+    m_lastHeardMs = m_lastPongElapsedMs;
+}
+
+bool KorvaSatelliteClient::isReconnecting() const
+{
+    const bool linkDown =
+        m_state == SatelliteConnectionState::disconnected || m_state == SatelliteConnectionState::authenticating;
+    // The attempt count rises with the first scheduled reconnection and falls back to 0 once connected.
+    return !m_isDisposed && !m_reconnectSuppressed && !m_isDemoMode && m_lease && linkDown && m_reconnectAttempts > 0;
+}
+
+std::optional<qint64> KorvaSatelliteClient::millisecondsSinceHeard() const
+{
+    if (!m_lastHeardMs)
+        return std::nullopt;
+    return m_monotonicClock() - *m_lastHeardMs;
 }
 
 void KorvaSatelliteClient::heartbeatTick()
@@ -165,8 +181,9 @@ void KorvaSatelliteClient::heartbeatTick()
     logSatelliteClient(QStringLiteral("Heartbeat timeout — scheduling reconnect"));
     closeWebSocketOnly();
     m_state = SatelliteConnectionState::disconnected;
-    safeNotifyListeners();
+    // Scheduled before the listeners hear of it: they see a client that is already reconnecting.
     scheduleReconnect();
+    safeNotifyListeners();
 }
 
 void KorvaSatelliteClient::handleWsClosed()
@@ -186,8 +203,9 @@ void KorvaSatelliteClient::handleWsClosed()
     if (m_state == SatelliteConnectionState::revoked || m_state == SatelliteConnectionState::pairingRequired)
         return;
     m_state = SatelliteConnectionState::disconnected;
-    safeNotifyListeners();
+    // Scheduled before the listeners hear of it: they see a client that is already reconnecting.
     scheduleReconnect();
+    safeNotifyListeners();
 }
 
 void KorvaSatelliteClient::closeWebSocketOnly()
