@@ -1,5 +1,6 @@
 #include "keychain_secret_store.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -31,6 +32,26 @@ QCoro::Task<JobOutcome> run(QKeychain::Job *job, std::chrono::milliseconds timeo
     co_return outcome;
 }
 
+/// Why no credential store can answer here, before asking one; empty when one may.
+/// On Linux and the BSDs they answer over the session bus (Secret Service, KWallet). Without a bus
+/// address, libsecret and libdbus would fork dbus-launch to start a bus of their own, on the calling
+/// thread and on every call: a TV session without a bus keeps its lease in the file at once instead.
+QString unreachable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return {};
+    // Where libdbus and GLib look when the address is not given.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return {};
+    return QStringLiteral("no session bus to reach the credential store (DBUS_SESSION_BUS_ADDRESS unset, "
+                          "no $XDG_RUNTIME_DIR/bus)");
+#else
+    return {};
+#endif
+}
+
 SecretStore::WriteResult toWriteResult(const JobOutcome &outcome, bool absentIsFine)
 {
     if (outcome.answered && (outcome.error == QKeychain::NoError || (absentIsFine && outcome.error == QKeychain::EntryNotFound)))
@@ -44,6 +65,8 @@ KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(
 
 QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString account)
 {
+    if (const QString why = unreachable(); !why.isEmpty())
+        co_return ReadResult{ReadOutcome::unavailable, {}, why};
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(account);
     const JobOutcome outcome = co_await run(job, timeout);
@@ -56,6 +79,8 @@ QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString account)
 
 QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::write(QString account, QString secret)
 {
+    if (const QString why = unreachable(); !why.isEmpty())
+        co_return WriteResult{false, why};
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(account);
     job->setTextData(secret);
@@ -64,6 +89,8 @@ QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::write(QString account
 
 QCoro::Task<SecretStore::WriteResult> KeychainSecretStore::remove(QString account)
 {
+    if (const QString why = unreachable(); !why.isEmpty())
+        co_return WriteResult{false, why};
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(account);
     co_return toWriteResult(co_await run(job, timeout), true);

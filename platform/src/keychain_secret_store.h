@@ -6,7 +6,8 @@
 
 /// @brief Secrets in the OS keychain (macOS Keychain, Secret Service, ...) through QtKeychain.
 ///
-/// No insecure fallback: where no credential store answers, every call reports it unavailable.
+/// No insecure fallback: where no credential store answers, every call reports it unavailable; without
+/// a session bus on Linux, at once, without asking QtKeychain.
 class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("Korva TV"));

@@ -1,5 +1,8 @@
 #include "reduced_motion.h"
 
+#include <future>
+#include <mutex>
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -19,12 +22,48 @@ std::optional<bool> gnomeSetting()
                               QStringLiteral("enable-animations")});
     if (!process.waitForFinished(1000) || process.exitCode() != 0) {
         process.kill();
+        process.waitForFinished(100);
         return std::nullopt;
     }
     return ReducedMotion::fromGnomeEnableAnimations(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
+/// The one question to the desktop of this process, and its answer once asked.
+struct DesktopAnswer {
+    std::mutex mutex;
+    ReducedMotion::DesktopQuery query = gnomeSetting;
+    std::chrono::milliseconds wait = ReducedMotion::defaultAnswerWait;
+    std::shared_future<std::optional<bool>> answer;
+};
+
+DesktopAnswer &desktop()
+{
+    static DesktopAnswer instance;
+    return instance;
+}
+
+#ifndef KORVA_PLATFORM_MAC
+/// The answer, asked for now unless it already was. Call with the mutex held.
+std::shared_future<std::optional<bool>> askedDesktop(DesktopAnswer &state)
+{
+    if (!state.answer.valid())
+        state.answer = std::async(std::launch::async, state.query).share();
+    return state.answer;
+}
+#endif
+
 } // namespace
+
+void ReducedMotion::prefetch()
+{
+#ifndef KORVA_PLATFORM_MAC
+    if (fromOverride(qEnvironmentVariable("KORVA_REDUCE_MOTION")))
+        return;
+    DesktopAnswer &state = desktop();
+    const std::lock_guard lock(state.mutex);
+    askedDesktop(state);
+#endif
+}
 
 std::optional<bool> ReducedMotion::fromOverride(const QString &value)
 {
@@ -53,6 +92,25 @@ bool ReducedMotion::systemPrefersReducedMotion()
 #ifdef KORVA_PLATFORM_MAC
     return korvaMacPrefersReducedMotion();
 #else
-    return gnomeSetting().value_or(false);
+    DesktopAnswer &state = desktop();
+    std::shared_future<std::optional<bool>> answer;
+    std::chrono::milliseconds wait;
+    {
+        const std::lock_guard lock(state.mutex);
+        answer = askedDesktop(state);
+        wait = state.wait;
+    }
+    if (answer.wait_for(wait) != std::future_status::ready)
+        return false;
+    return answer.get().value_or(false);
 #endif
+}
+
+void ReducedMotion::setDesktopQuery(DesktopQuery query, std::chrono::milliseconds answerWait)
+{
+    DesktopAnswer &state = desktop();
+    const std::lock_guard lock(state.mutex);
+    state.query = std::move(query);
+    state.wait = answerWait;
+    state.answer = {};
 }

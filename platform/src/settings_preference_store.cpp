@@ -85,8 +85,24 @@ std::optional<bool> SettingsPreferenceStore::boolean(const QString &key) const
     throw PreferenceStoreError(QStringLiteral("%1 is not a boolean").arg(key));
 }
 
+bool SettingsPreferenceStore::holds(const QString &key, const QVariant &value) const
+{
+    // With nothing pending, sync() only rereads the file when it changed on disk: the comparison is
+    // with what is stored, also when another process wrote it.
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError || !m_settings->contains(key))
+        return false;
+    const QVariant stored = m_settings->value(key);
+    // INI files read every value back as text.
+    return stored == value || (stored.typeId() == QMetaType::QString && stored.toString() == value.toString());
+}
+
 void SettingsPreferenceStore::write(const QString &key, const QVariant &value)
 {
+    // A write takes the lock file and syncs the file to disk (tens of milliseconds on a busy disk), and
+    // the client saves its unchanged master at every connection: a value already stored is left alone.
+    if (holds(key, value))
+        return;
     m_settings->setValue(key, value);
     commit();
 }
@@ -108,6 +124,9 @@ void SettingsPreferenceStore::setBoolean(const QString &key, bool value)
 
 void SettingsPreferenceStore::remove(const QString &key)
 {
+    m_settings->sync();
+    if (m_settings->status() == QSettings::NoError && !m_settings->contains(key))
+        return;
     m_settings->remove(key);
     commit();
 }

@@ -32,6 +32,8 @@ public:
 
 private:
     std::optional<QVariant> read(const QString &key) const;
+    /// Whether the store already holds this value for the key.
+    bool holds(const QString &key, const QVariant &value) const;
     void write(const QString &key, const QVariant &value);
     void commit();
 

@@ -11,7 +11,8 @@
 #include "keychain_secret_store.h"
 
 // The real credential store (QtKeychain over the Secret Service) on a machine where none answers: the
-// session bus address points nowhere, so every call fails at once instead of waiting for the timeout.
+// session bus address points nowhere, so every call fails at once instead of waiting for the timeout;
+// with no bus at all, QtKeychain is not even asked.
 class TestKeychainUnreachable : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,28 @@ private Q_SLOTS:
         // Before the first QtKeychain call, which connects to the session bus once.
         qputenv("DBUS_SESSION_BUS_ADDRESS",
                 "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("no-bus"))));
+    }
+
+    void withoutASessionBusNothingIsAsked()
+    {
+        // No address and no bus socket in the runtime folder: libsecret would fork dbus-launch.
+        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir emptyRuntime;
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(emptyRuntime.path()));
+        KeychainSecretStore keychain(QStringLiteral("Korva TV test"));
+        const auto read = QCoro::waitFor(keychain.read(QStringLiteral("korva_mesh_tv_lease_token")));
+        const auto written = QCoro::waitFor(keychain.write(QStringLiteral("korva_mesh_tv_lease_token"), QStringLiteral("x")));
+        const auto removed = QCoro::waitFor(keychain.remove(QStringLiteral("korva_mesh_tv_lease_token")));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        QCOMPARE(read.outcome, SecretStore::ReadOutcome::unavailable);
+        QVERIFY2(read.error.contains(QStringLiteral("no session bus")), qPrintable(read.error));
+        QVERIFY(!written.ok);
+        QVERIFY2(written.error.contains(QStringLiteral("no session bus")), qPrintable(written.error));
+        QVERIFY(!removed.ok);
+        QVERIFY2(removed.error.contains(QStringLiteral("no session bus")), qPrintable(removed.error));
     }
 
     void theLeaseFileStandsIn()

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,36 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(QStringLiteral("reopen.ini"));
         SettingsPreferenceStore(file).setString(QStringLiteral("korva_mesh_tv_device_id"), QStringLiteral("abc"));
         QCOMPARE(SettingsPreferenceStore(file).string(QStringLiteral("korva_mesh_tv_device_id")), QStringLiteral("abc"));
+    }
+
+    void anUnchangedValueLeavesTheFileAlone()
+    {
+        // Written by hand: a comment QSettings would not keep if it wrote the file again.
+        const QString file = m_dir.filePath(QStringLiteral("unchanged.ini"));
+        const QByteArray stored = "[General]\n; kept\nkorva_mesh_tv_master_ip=127.0.0.1\n"
+                                  "korva_mesh_tv_master_port=8089\nkorva_tv_audio_chime_enabled=true\n";
+        const auto content = [&file] {
+            QFile read(file);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        };
+        {
+            QFile write(file);
+            QVERIFY(write.open(QIODevice::WriteOnly));
+            QCOMPARE(write.write(stored), stored.size());
+        }
+        SettingsPreferenceStore store(file);
+        store.setString(QStringLiteral("korva_mesh_tv_master_ip"), QStringLiteral("127.0.0.1"));
+        store.setInteger(QStringLiteral("korva_mesh_tv_master_port"), 8089);
+        store.setBoolean(QStringLiteral("korva_tv_audio_chime_enabled"), true);
+        store.remove(QStringLiteral("absent"));
+        QCOMPARE(content(), stored);
+        // What another process wrote meanwhile counts, not what this one read before.
+        SettingsPreferenceStore(file).setInteger(QStringLiteral("korva_mesh_tv_master_port"), 18673);
+        store.setInteger(QStringLiteral("korva_mesh_tv_master_port"), 8089);
+        QCOMPARE(SettingsPreferenceStore(file).integer(QStringLiteral("korva_mesh_tv_master_port")), qint64(8089));
+        // A changed value is written.
+        store.setString(QStringLiteral("korva_mesh_tv_master_ip"), QStringLiteral("127.0.0.2"));
+        QCOMPARE(SettingsPreferenceStore(file).string(QStringLiteral("korva_mesh_tv_master_ip")), QStringLiteral("127.0.0.2"));
     }
 
     void memoryStoreFailsOnRequest()

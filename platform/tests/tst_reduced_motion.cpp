@@ -1,3 +1,7 @@
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include <QTest>
 
 #include "reduced_motion.h"
@@ -30,12 +34,71 @@ private Q_SLOTS:
 
     void environmentOverrideWins()
     {
+        std::atomic<int> asked{0};
+        ReducedMotion::setDesktopQuery([&asked]() -> std::optional<bool> {
+            ++asked;
+            return false;
+        });
         qputenv("KORVA_REDUCE_MOTION", "1");
+        ReducedMotion::prefetch();
         QVERIFY(ReducedMotion::systemPrefersReducedMotion());
         qputenv("KORVA_REDUCE_MOTION", "0");
         QVERIFY(!ReducedMotion::systemPrefersReducedMotion());
         qunsetenv("KORVA_REDUCE_MOTION");
+#ifndef Q_OS_MACOS
+        // Overridden, the desktop is not even asked.
+        QCOMPARE(asked.load(), 0);
+#endif
     }
+
+#ifndef Q_OS_MACOS
+    void theDesktopIsAskedOnceInTheBackground_data()
+    {
+        QTest::addColumn<int>("answer"); // -1 says nothing
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("animations off") << 1 << true;
+        QTest::newRow("animations on") << 0 << false;
+        QTest::newRow("nothing said") << -1 << false;
+    }
+    void theDesktopIsAskedOnceInTheBackground()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, reduced);
+        std::atomic<int> asked{0};
+        std::atomic<bool> onAnotherThread{false};
+        const std::thread::id caller = std::this_thread::get_id();
+        ReducedMotion::setDesktopQuery([&, answer]() -> std::optional<bool> {
+            ++asked;
+            onAnotherThread = std::this_thread::get_id() != caller;
+            return answer < 0 ? std::nullopt : std::optional<bool>(answer == 1);
+        });
+        ReducedMotion::prefetch();
+        ReducedMotion::prefetch();
+        QCOMPARE(ReducedMotion::systemPrefersReducedMotion(), reduced);
+        QCOMPARE(ReducedMotion::systemPrefersReducedMotion(), reduced);
+        QCOMPARE(asked.load(), 1);
+        QVERIFY(onAnotherThread.load());
+    }
+
+    void aSilentDesktopIsNotWaitedFor()
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        // Would say "reduce", but only once released; the screens do not wait for it.
+        ReducedMotion::setDesktopQuery(
+            [released]() -> std::optional<bool> {
+                released.wait();
+                return true;
+            },
+            std::chrono::milliseconds(0));
+        ReducedMotion::prefetch();
+        QVERIFY(!ReducedMotion::systemPrefersReducedMotion());
+        release.set_value();
+        // Given time to answer, the same desktop is heard.
+        ReducedMotion::setDesktopQuery([]() -> std::optional<bool> { return true; }, std::chrono::seconds(60));
+        QVERIFY(ReducedMotion::systemPrefersReducedMotion());
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestReducedMotion)

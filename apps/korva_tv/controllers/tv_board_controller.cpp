@@ -1,8 +1,5 @@
 #include "tv_board_controller.h"
 
-#include <algorithm>
-
-#include <QSet>
 #include <QTimer>
 
 #include "preference_store.h"
@@ -63,38 +60,52 @@ TvBoardController::~TvBoardController()
     dispose();
 }
 
-// ---- derived lists ----------------------------------------------------------------------------
+// ---- lists read from the client ----------------------------------------------------------------
 
-QList<KitchenOrder> TvBoardController::readyOrders() const
+namespace {
+const QList<KitchenOrder> &noOrders()
 {
-    return m_client ? m_client->counterReadyOrders() : QList<KitchenOrder>();
+    static const QList<KitchenOrder> none;
+    return none;
+}
+} // namespace
+
+const QList<KitchenOrder> &TvBoardController::readyOrders() const
+{
+    return m_client ? m_client->boardViews().ready() : noOrders();
 }
 
-QList<KitchenOrder> TvBoardController::preparingOrders() const
+const QList<KitchenOrder> &TvBoardController::preparingOrders() const
 {
-    return m_client ? m_client->counterPreparingOrders() : QList<KitchenOrder>();
+    return m_client ? m_client->boardViews().preparing() : noOrders();
 }
 
-std::optional<KitchenOrder> TvBoardController::spotlightAmong(const QList<KitchenOrder> &ready) const
+bool TvBoardController::isReady(const QString &orderId) const
 {
-    if (ready.isEmpty()) {
-        if (m_liveSpotlight && m_pinned)
-            return m_pinned;
-        return std::nullopt;
-    }
+    return m_client && m_client->boardViews().rowOf(BoardOrderViews::Column::ready, orderId) >= 0;
+}
+
+qsizetype TvBoardController::spotlightReadyRow() const
+{
+    if (readyOrders().isEmpty())
+        return -1;
+    // The ready list's copy of the pinned order, else the first.
     if (m_pinned) {
-        // The ready list's copy carries the latest data of the pinned order.
-        for (const KitchenOrder &order : ready) {
-            if (order.id() == m_pinned->id())
-                return order;
-        }
+        const qsizetype row = m_client->boardViews().rowOf(BoardOrderViews::Column::ready, m_pinned->id());
+        if (row >= 0)
+            return row;
     }
-    return ready.first();
+    return 0;
 }
 
 std::optional<KitchenOrder> TvBoardController::spotlightOrder() const
 {
-    return spotlightAmong(readyOrders());
+    const qsizetype row = spotlightReadyRow();
+    if (row >= 0)
+        return readyOrders().at(row);
+    if (m_liveSpotlight && m_pinned)
+        return m_pinned;
+    return std::nullopt;
 }
 
 QList<KitchenOrder> TvBoardController::allBut(const QList<KitchenOrder> &ready,
@@ -112,8 +123,7 @@ QList<KitchenOrder> TvBoardController::allBut(const QList<KitchenOrder> &ready,
 
 QList<KitchenOrder> TvBoardController::secondaryReadyOrders() const
 {
-    const QList<KitchenOrder> ready = readyOrders();
-    return allBut(ready, spotlightAmong(ready));
+    return allBut(readyOrders(), spotlightOrder());
 }
 
 TvBoardView TvBoardController::view() const
@@ -121,10 +131,10 @@ TvBoardView TvBoardController::view() const
     TvBoardView view;
     view.preparing = preparingOrders();
     view.ready = readyOrders();
-    view.spotlight = spotlightAmong(view.ready);
+    view.spotlight = spotlightOrder();
     view.secondaryReady = allBut(view.ready, view.spotlight);
     view.liveSpotlight = m_liveSpotlight && view.spotlight.has_value();
-    view.showsDiaporama = showsDiaporamaWith(view.preparing, view.ready);
+    view.showsDiaporama = showsDiaporamaWith(view.preparing.isEmpty() && view.ready.isEmpty());
     return view;
 }
 
@@ -150,10 +160,10 @@ QList<KioskPromoBanner> TvBoardController::effectiveDiaporamaSlides() const
 
 bool TvBoardController::shouldShowDiaporama() const
 {
-    return showsDiaporamaWith(preparingOrders(), readyOrders());
+    return showsDiaporamaWith(preparingOrders().isEmpty() && readyOrders().isEmpty());
 }
 
-bool TvBoardController::showsDiaporamaWith(const QList<KitchenOrder> &preparing, const QList<KitchenOrder> &ready) const
+bool TvBoardController::showsDiaporamaWith(bool boardEmpty) const
 {
     switch (m_displayMode) {
     case TvDisplayMode::diaporama:
@@ -163,7 +173,7 @@ bool TvBoardController::showsDiaporamaWith(const QList<KitchenOrder> &preparing,
     case TvDisplayMode::automatic:
         break;
     }
-    return preparing.isEmpty() && ready.isEmpty() && !activePromoSlides().isEmpty();
+    return boardEmpty && !activePromoSlides().isEmpty();
 }
 
 bool TvBoardController::isLiveSpotlightActive() const
@@ -279,12 +289,9 @@ void TvBoardController::onClientChanged()
 {
     if (m_disposed)
         return;
-    const QList<KitchenOrder> ready = readyOrders();
-    forgetNotReady(ready);
+    forgetNotReady();
     if (m_pinned) {
-        const bool stillReady = std::any_of(ready.cbegin(), ready.cend(),
-                                            [this](const KitchenOrder &order) { return order.id() == m_pinned->id(); });
-        if (!stillReady) {
+        if (!isReady(m_pinned->id())) {
             if (m_spotlightTimer)
                 m_spotlightTimer->stop();
             if (m_minimumLiveTimer)
@@ -292,7 +299,7 @@ void TvBoardController::onClientChanged()
             m_pinned.reset();
             m_liveSpotlight = false;
             // Collected already, the next waiting number need not wait for a time that no longer runs.
-            if (presentNextWaiting(ready))
+            if (presentNextWaiting())
                 return;
         }
     }
@@ -331,13 +338,11 @@ void TvBoardController::present(const KitchenOrder &order)
     safeNotifyListeners();
 }
 
-bool TvBoardController::presentNextWaiting(const QList<KitchenOrder> &ready)
+bool TvBoardController::presentNextWaiting()
 {
     while (!m_waiting.isEmpty()) {
         const KitchenOrder next = m_waiting.takeFirst();
-        const bool stillReady = std::any_of(ready.cbegin(), ready.cend(),
-                                            [&next](const KitchenOrder &order) { return order.id() == next.id(); });
-        if (stillReady) {
+        if (isReady(next.id())) {
             present(next);
             return true;
         }
@@ -348,18 +353,16 @@ bool TvBoardController::presentNextWaiting(const QList<KitchenOrder> &ready)
 void TvBoardController::onMinimumLiveElapsed()
 {
     if (!m_disposed)
-        presentNextWaiting(readyOrders());
+        presentNextWaiting();
 }
 
-void TvBoardController::forgetNotReady(const QList<KitchenOrder> &ready)
+void TvBoardController::forgetNotReady()
 {
-    QSet<QString> readyIds;
-    for (const KitchenOrder &order : ready)
-        readyIds.insert(order.id());
-    m_waiting.removeIf([&readyIds](const KitchenOrder &order) { return !readyIds.contains(order.id()); });
+    // Both hold the few orders announced lately: each is looked up in the views, the ready list is not walked.
+    m_waiting.removeIf([this](const KitchenOrder &order) { return !isReady(order.id()); });
     const QDateTime oldest = clock().addMSecs(-recentlyReadyDuration.count());
     m_readyAt.removeIf([&](QHash<QString, QDateTime>::iterator entry) {
-        return !readyIds.contains(entry.key()) || entry.value() <= oldest;
+        return !isReady(entry.key()) || entry.value() <= oldest;
     });
 }
 

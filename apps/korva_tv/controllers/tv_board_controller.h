@@ -43,9 +43,10 @@ struct TvBoardView {
 
 /// @brief The model behind the call board: the order columns, the spotlight, the clock and the two settings.
 ///
-/// Listens to the client (it never disposes it), derives every list from the client's data on each read,
-/// chimes when an order becomes ready and keeps the display mode and the chime in the preference store.
-/// Every change ends in one changed() emission; nothing is emitted once disposed.
+/// Listens to the client (it never disposes it), reads its lists from the client's board views (kept up
+/// to date by the client, read in place, never derived here), chimes when an order becomes ready and
+/// keeps the display mode and the chime in the preference store. Every change ends in one changed()
+/// emission; nothing is emitted once disposed.
 class TvBoardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -74,15 +75,19 @@ public:
 
     KorvaSatelliteClient *client() const { return m_client; }
 
-    // ---- derived from the client on every read ------------------------------------------------
-    /// The client's ready tickets, in its order.
-    QList<KitchenOrder> readyOrders() const;
-    /// The client's tickets in preparation, in its order.
-    QList<KitchenOrder> preparingOrders() const;
+    // ---- read from the client's views ---------------------------------------------------------
+    /// The client's ready tickets, in its order (its own list: hold no copy across a change).
+    const QList<KitchenOrder> &readyOrders() const;
+    /// The client's tickets in preparation, in its order (its own list: hold no copy across a change).
+    const QList<KitchenOrder> &preparingOrders() const;
+    /// The client's views with the steps they take; null without a client.
+    const BoardOrderViews *boardViews() const { return m_client ? &m_client->boardViews() : nullptr; }
     /// The ready list's copy of the pinned order, else the first ready order; with nothing ready, the
     /// pinned order while the spotlight is live.
     std::optional<KitchenOrder> spotlightOrder() const;
-    /// The ready orders but the spotlight one; empty without a spotlight order.
+    /// The row of spotlightOrder() in readyOrders(); -1 when nothing is ready.
+    qsizetype spotlightReadyRow() const;
+    /// The ready orders but the spotlight one; empty without a spotlight order. Built on each call.
     QList<KitchenOrder> secondaryReadyOrders() const;
     /// The identity's own slides that are active, in their order.
     QList<KioskPromoBanner> activePromoSlides() const;
@@ -90,7 +95,7 @@ public:
     QList<KioskPromoBanner> effectiveDiaporamaSlides() const;
     /// diaporama: always; board: never; automatic: nothing to prepare, nothing ready and own slides to show.
     bool shouldShowDiaporama() const;
-    /// The lists, the spotlight and the two flags above, reading the client's views once.
+    /// The lists, the spotlight and the two flags above, at one moment.
     TvBoardView view() const;
 
     // ---- stored values ------------------------------------------------------------------------
@@ -109,6 +114,8 @@ public:
     const QList<KitchenOrder> &waitingSpotlights() const { return m_waiting; }
     /// Announced ready less than recentlyReadyDuration ago (by the board's clock) and still ready.
     bool isRecentlyReady(const QString &orderId) const;
+    /// The ids whose "new" mark shows now, sorted.
+    QStringList recentlyReadyIds() const;
     /// Seconds since the master was last heard, while the link is down; none while connected.
     std::optional<qint64> silentSeconds() const;
     bool isDisposed() const { return m_disposed; }
@@ -152,15 +159,14 @@ private:
     /// Pins the order live, restarts both timers and chimes.
     void present(const KitchenOrder &order);
     /// Shows the first waiting announcement that is still ready; false when none is.
-    bool presentNextWaiting(const QList<KitchenOrder> &ready);
-    /// Drops what no longer applies to these ready orders: waiting announcements, "new" marks.
-    void forgetNotReady(const QList<KitchenOrder> &ready);
-    /// The ids whose "new" mark shows now.
-    QStringList recentlyReadyIds() const;
+    bool presentNextWaiting();
+    /// Drops what no longer applies to the ready orders: waiting announcements, "new" marks.
+    void forgetNotReady();
+    /// The order is the entry of a ready ticket: a look-up in the client's views, no walk.
+    bool isReady(const QString &orderId) const;
     void playChime();
-    std::optional<KitchenOrder> spotlightAmong(const QList<KitchenOrder> &ready) const;
     static QList<KitchenOrder> allBut(const QList<KitchenOrder> &ready, const std::optional<KitchenOrder> &spotlight);
-    bool showsDiaporamaWith(const QList<KitchenOrder> &preparing, const QList<KitchenOrder> &ready) const;
+    bool showsDiaporamaWith(bool boardEmpty) const;
     void safeNotifyListeners();
 
     QPointer<KorvaSatelliteClient> m_client;

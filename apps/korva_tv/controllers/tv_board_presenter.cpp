@@ -2,11 +2,15 @@
 
 #include "tv_board_tokens.h"
 
+using Step = BoardOrderViews::Step;
+
 TvBoardPresenter::TvBoardPresenter(QObject *parent)
     : QObject(parent)
     , m_preparing(new TvOrderListModel(this))
     , m_secondaryReady(new TvOrderListModel(this))
 {
+    // What the properties read before any controller: the board's defaults.
+    publish(false);
 }
 
 void TvBoardPresenter::setController(TvBoardController *controller)
@@ -15,6 +19,7 @@ void TvBoardPresenter::setController(TvBoardController *controller)
         return;
     disconnect(m_subscription);
     m_controller = controller;
+    m_following = false;
     if (m_controller)
         m_subscription = connect(m_controller, &TvBoardController::changed, this, &TvBoardPresenter::refresh);
     refresh();
@@ -26,31 +31,256 @@ void TvBoardPresenter::refresh()
     if (!m_controller || m_controller->isDisposed()) {
         m_preparing->setOrders({});
         m_secondaryReady->setOrders({});
-        m_spotlight.reset();
-        m_readyCount = 0;
-        m_liveSpotlight = false;
-        m_showsDiaporama = false;
-        Q_EMIT changed();
+        m_following = false;
+        m_hiddenReadyRow = -1;
+        m_marked.clear();
+        publish();
         return;
     }
-    // One pass over the client's views per notification; every property reads from it.
-    const TvBoardView view = m_controller->view();
-    m_spotlight = view.spotlight ? std::optional(TvOrderListModel::rowFor(*view.spotlight)) : std::nullopt;
-    m_readyCount = int(view.ready.size());
-    m_liveSpotlight = view.liveSpotlight;
-    m_showsDiaporama = view.showsDiaporama;
-    m_preparing->setOrders(view.preparing);
-    QSet<QString> stillNew;
-    m_secondaryReady->setOrders(view.secondaryReady, [this, &stillNew](TvOrderListModel::Row &row) {
-        row.recentlyReady = m_controller->isRecentlyReady(row.orderId);
-        row.pulsesOnShow = row.recentlyReady && !m_pulseShown.contains(row.orderId);
+    followLists();
+    publish();
+}
+
+// ---- the two lists --------------------------------------------------------------------------------
+
+void TvBoardPresenter::followLists()
+{
+    const BoardOrderViews *views = m_controller->boardViews();
+    // Step by step only while the lists mirror the views row for row: an order id shown twice in a
+    // view shows once in its list (the lists are keyed by order id), so the rows no longer match.
+    const bool mirrored = views && !views->hasRepeatedIds(BoardOrderViews::Column::preparing) &&
+                          !views->hasRepeatedIds(BoardOrderViews::Column::ready);
+    std::optional<QList<Step>> steps;
+    if (mirrored && m_following && m_followedViews == views)
+        steps = views->stepsSince(m_followedSteps);
+    m_followedViews = views;
+    m_followedSteps = views ? views->stepCount() : 0;
+    m_following = mirrored;
+    if (!steps) {
+        takeListsWhole();
+        return;
+    }
+    QSet<QString> touched;
+    for (const Step &step : std::as_const(*steps)) {
+        if (step.column == BoardOrderViews::Column::preparing)
+            followPreparingStep(step);
+        else
+            followReadyStep(step, touched);
+    }
+    // The spotlight's row is the one the secondary list leaves out: it may now be another.
+    const qsizetype hidden = m_controller->spotlightReadyRow();
+    if (hidden != m_hiddenReadyRow) {
+        if (m_hiddenReadyRow >= 0) {
+            const KitchenOrder &shown = m_controller->readyOrders().at(m_hiddenReadyRow);
+            m_secondaryReady->insertOrder(int(m_hiddenReadyRow), markedRow(shown));
+            touched.insert(shown.id());
+        }
+        if (hidden >= 0)
+            m_secondaryReady->removeOrder(int(hidden));
+        m_hiddenReadyRow = hidden;
+    }
+    refreshMarks(std::move(touched));
+}
+
+void TvBoardPresenter::takeListsWhole()
+{
+    m_preparing->setOrders(m_controller->preparingOrders());
+    QSet<QString> marked;
+    m_secondaryReady->setOrders(m_controller->secondaryReadyOrders(), [this, &marked](TvOrderListModel::Row &row) {
+        mark(row);
         if (row.recentlyReady)
-            stillNew.insert(row.orderId);
+            marked.insert(row.orderId);
     });
     // A mark that ran out may come back one day (recalled, ready again): it pulses again then.
-    m_pulseShown.intersect(stillNew);
-    Q_EMIT changed();
+    m_pulseShown.intersect(marked);
+    m_marked = std::move(marked);
+    m_hiddenReadyRow = m_controller->spotlightReadyRow();
 }
+
+void TvBoardPresenter::followPreparingStep(const Step &step)
+{
+    const int row = int(step.row);
+    switch (step.kind) {
+    case Step::Kind::inserted:
+        m_preparing->insertOrder(row, TvOrderListModel::rowFor(step.order));
+        break;
+    case Step::Kind::removed:
+        m_preparing->removeOrder(row);
+        break;
+    case Step::Kind::moved:
+        m_preparing->moveOrder(row, int(step.to), TvOrderListModel::rowFor(step.order));
+        break;
+    case Step::Kind::changed:
+        m_preparing->changeOrder(row, TvOrderListModel::rowFor(step.order));
+        break;
+    }
+}
+
+void TvBoardPresenter::followReadyStep(const Step &step, QSet<QString> &touched)
+{
+    qsizetype &hidden = m_hiddenReadyRow;
+    // The secondary row of a ready row other than the hidden one.
+    const auto secondary = [&hidden](qsizetype row) { return int(hidden >= 0 && hidden < row ? row - 1 : row); };
+    switch (step.kind) {
+    case Step::Kind::inserted: {
+        const int row = secondary(step.row);
+        if (hidden >= step.row)
+            ++hidden;
+        m_secondaryReady->insertOrder(row, markedRow(step.order));
+        touched.insert(step.order.id());
+        break;
+    }
+    case Step::Kind::removed:
+        if (step.row == hidden) {
+            hidden = -1;
+            break;
+        }
+        m_secondaryReady->removeOrder(secondary(step.row));
+        if (hidden > step.row)
+            --hidden;
+        break;
+    case Step::Kind::moved: {
+        if (step.row == hidden) {
+            // The others keep their order.
+            hidden = step.to;
+            break;
+        }
+        const int from = secondary(step.row);
+        if (hidden > step.row)
+            --hidden;
+        const int to = secondary(step.to);
+        if (hidden >= step.to)
+            ++hidden;
+        m_secondaryReady->moveOrder(from, to, markedRow(step.order));
+        touched.insert(step.order.id());
+        break;
+    }
+    case Step::Kind::changed:
+        if (step.row == hidden)
+            break;
+        m_secondaryReady->changeOrder(secondary(step.row), markedRow(step.order));
+        touched.insert(step.order.id());
+        break;
+    }
+}
+
+void TvBoardPresenter::refreshMarks(QSet<QString> candidates)
+{
+    // Only rows marked so far, rows just built and orders announced lately can carry a mark now.
+    candidates.unite(m_marked);
+    for (const QString &id : m_controller->recentlyReadyIds())
+        candidates.insert(id);
+    const BoardOrderViews *views = m_controller->boardViews();
+    QSet<QString> marked;
+    for (const QString &id : std::as_const(candidates)) {
+        const qsizetype readyRow = views ? views->rowOf(BoardOrderViews::Column::ready, id) : -1;
+        if (readyRow < 0 || readyRow == m_hiddenReadyRow)
+            continue;
+        const int row = int(m_hiddenReadyRow >= 0 && m_hiddenReadyRow < readyRow ? readyRow - 1 : readyRow);
+        TvOrderListModel::Row updated = m_secondaryReady->rows().at(row);
+        Q_ASSERT(updated.orderId == id);
+        mark(updated);
+        m_secondaryReady->changeOrder(row, updated);
+        if (updated.recentlyReady)
+            marked.insert(id);
+    }
+    m_pulseShown.intersect(marked);
+    m_marked = std::move(marked);
+}
+
+TvOrderListModel::Row TvBoardPresenter::markedRow(const KitchenOrder &order) const
+{
+    TvOrderListModel::Row row = TvOrderListModel::rowFor(order);
+    mark(row);
+    return row;
+}
+
+void TvBoardPresenter::mark(TvOrderListModel::Row &row) const
+{
+    row.recentlyReady = m_controller->isRecentlyReady(row.orderId);
+    row.pulsesOnShow = row.recentlyReady && !m_pulseShown.contains(row.orderId);
+}
+
+// ---- the properties -------------------------------------------------------------------------------
+
+void TvBoardPresenter::publish(bool notify)
+{
+    const bool live = m_controller && !m_controller->isDisposed();
+    const auto update = [notify](auto &shown, auto current, void (TvBoardPresenter::*signal)(), TvBoardPresenter *self) {
+        if (shown == current)
+            return;
+        shown = std::move(current);
+        if (notify)
+            Q_EMIT(self->*signal)();
+    };
+
+    update(m_counts, Counts{m_preparing->count(), live ? int(m_controller->readyOrders().size()) : 0},
+           &TvBoardPresenter::countsChanged, this);
+
+    Spotlight spotlight;
+    const std::optional<KitchenOrder> order = live ? m_controller->spotlightOrder() : std::nullopt;
+    if (order) {
+        // The same order as before: its row is the one built then.
+        const bool same = m_spotlightOrder && m_spotlight.row && m_spotlightOrder->sharesDataWith(*order);
+        spotlight.row = same ? m_spotlight.row : std::optional(TvOrderListModel::rowFor(*order));
+        spotlight.live = m_controller->isLiveSpotlightActive();
+        spotlight.contentKey =
+            QStringLiteral("tv_hero_content_%1_%2").arg(order->id()).arg(m_controller->spotlightSequence());
+    }
+    m_spotlightOrder = order;
+    update(m_spotlight, std::move(spotlight), &TvBoardPresenter::spotlightChanged, this);
+
+    update(m_showsDiaporama, live && m_controller->shouldShowDiaporama(), &TvBoardPresenter::showsDiaporamaChanged, this);
+
+    const KorvaSatelliteClient *source = client();
+    update(m_connection,
+           Connection{source && source->isConnected(), m_controller ? int(m_controller->silentSeconds().value_or(-1)) : -1},
+           &TvBoardPresenter::connectionChanged, this);
+
+    Brand brand = currentBrand();
+    IdleSlide idleSlide = currentIdleSlide(brand.title);
+    update(m_brand, std::move(brand), &TvBoardPresenter::brandChanged, this);
+
+    // The texts change with the minute the controller shows, nothing else.
+    const QDateTime now = m_controller ? m_controller->now() : QDateTime();
+    if (now != m_clockTime || !notify) {
+        m_clockTime = now;
+        update(m_clock,
+               m_controller ? Clock{TvBoardTokens::formatClock(now), TvBoardTokens::formatFrenchDate(now)} : Clock{},
+               &TvBoardPresenter::clockChanged, this);
+    }
+
+    update(m_idleSlide, std::move(idleSlide), &TvBoardPresenter::idleSlideChanged, this);
+}
+
+TvBoardPresenter::Brand TvBoardPresenter::currentBrand() const
+{
+    static const RestaurantVisualIdentity noIdentity;
+    const KorvaSatelliteClient *source = client();
+    const RestaurantVisualIdentity &identity = source ? source->visualIdentity() : noIdentity;
+    const QString storeName = source ? source->storeName() : QString();
+    const auto emblem = identity.brandEmblemIcon();
+    return {TvBoardTokens::resolveBrandTitle(storeName, identity),
+            source ? identity.brandName() : QString(),
+            TvBoardTokens::resolveBrandAccent(identity),
+            TvBoardTokens::resolveTickerMessage(storeName, identity),
+            source ? identity.logoPath().value_or(QString()) : QString(),
+            emblem.name,
+            emblem.outlined};
+}
+
+TvBoardPresenter::IdleSlide TvBoardPresenter::currentIdleSlide(const QString &brandTitle) const
+{
+    const QList<KioskPromoBanner> slides = m_controller ? m_controller->effectiveDiaporamaSlides() : QList<KioskPromoBanner>();
+    if (slides.isEmpty())
+        return {brandTitle, QString(), TvBoardTokens::readyGreen().darker(250), QColor(0x07, 0x0B, 0x11)};
+    const KioskPromoBanner &slide = slides.first();
+    return {slide.title(), slide.subtitle(), slide.gradientStartColor(), slide.gradientEndColor()};
+}
+
+QString TvBoardPresenter::spotlightStatusLabel() const { return TvBoardTokens::heroStatusLabel(liveSpotlight()); }
+
+QString TvBoardPresenter::lanDotLabel() const { return TvBoardTokens::lanDotAccessibleLabel(isConnected()); }
 
 void TvBoardPresenter::notePulseShown(const QString &orderId)
 {
@@ -65,100 +295,4 @@ void TvBoardPresenter::refreshSnapshot()
 {
     if (KorvaSatelliteClient *source = client(); source && !source->isDisposed())
         source->refreshSnapshot(); // started, not awaited: the client guards itself after each wait
-}
-
-QString TvBoardPresenter::spotlightStatusLabel() const { return TvBoardTokens::heroStatusLabel(liveSpotlight()); }
-
-QString TvBoardPresenter::spotlightContentKey() const
-{
-    if (!m_spotlight || !m_controller)
-        return QString();
-    return QStringLiteral("tv_hero_content_%1_%2").arg(m_spotlight->orderId).arg(m_controller->spotlightSequence());
-}
-
-bool TvBoardPresenter::isConnected() const { return client() && client()->isConnected(); }
-
-int TvBoardPresenter::silentSeconds() const
-{
-    return m_controller ? int(m_controller->silentSeconds().value_or(-1)) : -1;
-}
-
-QString TvBoardPresenter::brandTitle() const
-{
-    const KorvaSatelliteClient *source = client();
-    return source ? TvBoardTokens::resolveBrandTitle(source->storeName(), source->visualIdentity())
-                  : TvBoardTokens::resolveBrandTitle(QString(), RestaurantVisualIdentity());
-}
-
-QString TvBoardPresenter::brandName() const { return client() ? client()->visualIdentity().brandName() : QString(); }
-
-QColor TvBoardPresenter::brandAccent() const
-{
-    return TvBoardTokens::resolveBrandAccent(client() ? client()->visualIdentity() : RestaurantVisualIdentity());
-}
-
-QString TvBoardPresenter::tickerMessage() const
-{
-    const KorvaSatelliteClient *source = client();
-    return source ? TvBoardTokens::resolveTickerMessage(source->storeName(), source->visualIdentity())
-                  : TvBoardTokens::resolveTickerMessage(QString(), RestaurantVisualIdentity());
-}
-
-QString TvBoardPresenter::clockText() const
-{
-    return m_controller ? TvBoardTokens::formatClock(m_controller->now()) : QString();
-}
-
-QString TvBoardPresenter::dateText() const
-{
-    return m_controller ? TvBoardTokens::formatFrenchDate(m_controller->now()) : QString();
-}
-
-QString TvBoardPresenter::lanDotLabel() const { return TvBoardTokens::lanDotAccessibleLabel(isConnected()); }
-
-QString TvBoardPresenter::logoPath() const
-{
-    return client() ? client()->visualIdentity().logoPath().value_or(QString()) : QString();
-}
-
-QString TvBoardPresenter::emblemIcon() const
-{
-    return (client() ? client()->visualIdentity() : RestaurantVisualIdentity()).brandEmblemIcon().name;
-}
-
-bool TvBoardPresenter::emblemOutlined() const
-{
-    return (client() ? client()->visualIdentity() : RestaurantVisualIdentity()).brandEmblemIcon().outlined;
-}
-
-std::optional<KioskPromoBanner> TvBoardPresenter::firstIdleSlide() const
-{
-    if (!m_controller)
-        return std::nullopt;
-    const QList<KioskPromoBanner> slides = m_controller->effectiveDiaporamaSlides();
-    return slides.isEmpty() ? std::nullopt : std::optional(slides.first());
-}
-
-QString TvBoardPresenter::idleSlideTitle() const
-{
-    const std::optional<KioskPromoBanner> slide = firstIdleSlide();
-    return slide ? slide->title() : brandTitle();
-}
-
-QString TvBoardPresenter::idleSlideSubtitle() const
-{
-    const std::optional<KioskPromoBanner> slide = firstIdleSlide();
-    return slide ? slide->subtitle() : QString();
-}
-
-QColor TvBoardPresenter::idleGradientStart() const
-{
-    const std::optional<KioskPromoBanner> slide = firstIdleSlide();
-    return slide ? slide->gradientStartColor() : TvBoardTokens::readyGreen().darker(250);
-}
-
-QColor TvBoardPresenter::idleGradientEnd() const
-{
-    const std::optional<KioskPromoBanner> slide = firstIdleSlide();
-    return slide ? slide->gradientEndColor() : QColor(0x07, 0x0B, 0x11);
 }

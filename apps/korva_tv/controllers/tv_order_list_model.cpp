@@ -2,6 +2,8 @@
 
 #include "tv_board_tokens.h"
 
+#include <algorithm>
+
 TvOrderListModel::TvOrderListModel(QObject *parent)
     : KeyedListModel(parent)
 {
@@ -14,6 +16,20 @@ TvOrderListModel::Row TvOrderListModel::rowFor(const KitchenOrder &order)
 
 void TvOrderListModel::setOrders(const QList<KitchenOrder> &orders, const std::function<void(Row &row)> &mark)
 {
+    // Taken whole again, a column mostly shows the very orders it shows, in their order (a snapshot
+    // of an unchanged kitchen): then each row is compared in place and only those that differ are
+    // reported, as the difference below would, without its key set and copy of every row.
+    if (orders.size() == count() &&
+        std::equal(orders.cbegin(), orders.cend(), rows().cbegin(),
+                   [](const KitchenOrder &order, const Row &row) { return order.id() == row.orderId; })) {
+        for (int position = 0; position < count(); ++position) {
+            Row row = rowFor(orders.at(position));
+            if (mark)
+                mark(row);
+            replaceRowAt(position, row);
+        }
+        return;
+    }
     QList<Row> target;
     target.reserve(orders.size());
     for (const KitchenOrder &order : orders) {
@@ -23,6 +39,39 @@ void TvOrderListModel::setOrders(const QList<KitchenOrder> &orders, const std::f
     }
     if (applyRows(target))
         Q_EMIT countChanged();
+}
+
+void TvOrderListModel::insertOrder(int position, const Row &row)
+{
+    insertRowAt(position, row);
+    Q_EMIT countChanged();
+}
+
+void TvOrderListModel::removeOrder(int position)
+{
+    removeRowAt(position);
+    Q_EMIT countChanged();
+}
+
+void TvOrderListModel::moveOrder(int from, int to, const Row &row)
+{
+    if (rows().at(from).orderId != row.orderId) {
+        removeRowAt(from);
+        insertRowAt(to, row);
+        return;
+    }
+    moveRowTo(from, to);
+    replaceRowAt(to, row);
+}
+
+void TvOrderListModel::changeOrder(int position, const Row &row)
+{
+    if (rows().at(position).orderId != row.orderId) {
+        removeRowAt(position);
+        insertRowAt(position, row);
+        return;
+    }
+    replaceRowAt(position, row);
 }
 
 QVariant TvOrderListModel::data(const QModelIndex &index, int role) const

@@ -20,11 +20,15 @@ struct TvOrderTileRow {
     bool pulsesOnShow = false;
     bool operator==(const TvOrderTileRow &) const = default;
 };
+// Texts and flags only: a row moves in memory as it is (rows shift by a block when one is inserted).
+Q_DECLARE_TYPEINFO(TvOrderTileRow, Q_RELOCATABLE_TYPE);
 
 /// @brief The tickets of one board column as rows keyed by order id.
 ///
 /// setOrders() applies the difference with the rows shown, never a reset, so a tile keeps its
-/// delegate while its order stays in the list.
+/// delegate while its order stays in the list. A column followed step by step (the client's
+/// BoardOrderViews steps) takes each step with insertOrder(), removeOrder(), moveOrder() and
+/// changeOrder() instead, touching that row only.
 class TvOrderListModel : public KeyedListModel<TvOrderTileRow, &TvOrderTileRow::orderId> {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +46,14 @@ public:
     /// Brings the rows to these orders in this order; a duplicated id keeps its first place only.
     /// `mark` sets the "new" mark of a row; no row is marked without it.
     void setOrders(const QList<KitchenOrder> &orders, const std::function<void(Row &row)> &mark = {});
+
+    // One step of the column. A row that comes to show another order is removed and the other
+    // inserted, as setOrders() does: a tile never changes its order.
+    void insertOrder(int position, const Row &row);
+    void removeOrder(int position);
+    /// The row at `from` ends at `to`, showing `row`.
+    void moveOrder(int from, int to, const Row &row);
+    void changeOrder(int position, const Row &row);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

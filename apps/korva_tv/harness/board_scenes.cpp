@@ -10,6 +10,7 @@
 
 #include "board_harness.h"
 #include "korva_qml_plugins.h"
+#include "render_backend.h"
 #include "screenshot_capture.h"
 
 namespace {
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    // The scene graph the application would choose here (QT_QUICK_BACKEND, QSG_RHI_BACKEND override).
+    std::fprintf(stderr, "Scene graph: %s\n", qPrintable(RenderBackend::chooseAndApply().reason));
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("scene"), QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "

@@ -87,6 +87,12 @@ void KorvaTvApp::attachClient()
     m_client = m_services.createClient(this);
     m_ownsClient = true;
     connect(m_client, &KorvaSatelliteClient::changed, this, &KorvaTvApp::updateHomeScreen);
+    if (m_services.demo) {
+        // The demo needs no master: its board is home from the first frame, through the client's
+        // start-up, after which the demo starts afresh.
+        m_demoStarting = true;
+        m_client->enterDemoMode();
+    }
     // Started, not awaited: the pairing screen shows while the client restores and connects.
     startClient();
 }
@@ -99,6 +105,7 @@ QCoro::Task<> KorvaTvApp::startClient()
     if (!self || m_disposed || !client || client->isDisposed())
         co_return;
     if (m_services.demo) {
+        m_demoStarting = false;
         client->enterDemoMode();
         co_return;
     }
@@ -137,7 +144,8 @@ void KorvaTvApp::updateHomeScreen()
         // The link just went: the board has offlineGrace to see it come back.
         m_graceTimer->start(offlineGrace);
     }
-    const QString key = m_client->isConnected() || boardRidesOutTheBlip() ? callBoardScreenKey() : pairingScreenKey();
+    const QString key =
+        m_demoStarting || m_client->isConnected() || boardRidesOutTheBlip() ? callBoardScreenKey() : pairingScreenKey();
     if (key == m_homeScreenKey)
         return;
     m_homeScreenKey = key;

@@ -21,9 +21,9 @@ class TvBoardController;
 /// @brief The root of the application: the one satellite client, the one updater, the locale, and
 /// which screen is home.
 ///
-/// Home is the call board while the client is connected, and stays the board through a blip: while
-/// the client, holding its lease, reconnects by itself, for at most offlineGrace. Every other state
-/// shows the pairing screen. The two carry different keys, so each switch builds the other screen afresh.
+/// Home is the call board while the client is connected (in demo, from the first frame on), and stays
+/// the board through a blip: while the client, holding its lease, reconnects by itself, for at most
+/// offlineGrace. Every other state shows the pairing screen. The two carry different keys, so each switch builds the other screen afresh.
 class KorvaTvApp : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -102,6 +102,8 @@ private:
     QString m_homeScreenKey = pairingScreenKey();
     QPointer<QTimer> m_graceTimer;
     bool m_graceExpired = false;
+    /// Demo asked: the board is home while the client starts up.
+    bool m_demoStarting = false;
     bool m_started = false;
     bool m_disposed = false;
 };

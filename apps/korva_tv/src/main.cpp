@@ -1,8 +1,13 @@
+#include <atomic>
+#include <memory>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "command_line.h"
@@ -11,6 +16,8 @@
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
 #include "korva_tv_app.h"
+#include "reduced_motion.h"
+#include "render_backend.h"
 #include "screenshot_capture.h"
 #include "settings_preference_store.h"
 #include "termination_signals.h"
@@ -30,10 +37,59 @@ std::shared_ptr<SettingsPreferenceStore> registerPlatformServices()
     return preferences;
 }
 
+/// Logs the first frame, and the first frame of the call board over a live link, in milliseconds since
+/// the process entry: a slow start shows in the log (bench_start reads these lines).
+void logStartMilestones(QQuickWindow *window, KorvaTvApp &korva, QElapsedTimer sinceEntry)
+{
+    struct Milestones {
+        std::atomic<bool> boardHome{false};
+        std::atomic<bool> liveBoardHome{false};
+        // Read and written on the thread that renders.
+        bool firstFrameLogged = false;
+        bool liveBoardLogged = false;
+        bool frameShowsBoard = false;
+        bool frameShowsLiveBoard = false;
+    };
+    auto milestones = std::make_shared<Milestones>();
+    const auto follow = [milestones, &korva] {
+        const bool board = korva.homeScreenKey() == KorvaTvApp::callBoardScreenKey();
+        milestones->boardHome = board;
+        milestones->liveBoardHome = board && korva.client()->isConnected() && !korva.client()->isDemoMode();
+    };
+    follow();
+    QObject::connect(&korva, &KorvaTvApp::homeScreenKeyChanged, window, follow);
+    QObject::connect(korva.client(), &KorvaSatelliteClient::changed, window, follow);
+    // What a frame shows is settled when it synchronises with the items (the GUI thread waits then).
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [milestones] {
+            milestones->frameShowsBoard = milestones->boardHome;
+            milestones->frameShowsLiveBoard = milestones->liveBoardHome;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [milestones, sinceEntry] {
+            if (!milestones->firstFrameLogged) {
+                milestones->firstFrameLogged = true;
+                logTvApp(QStringLiteral("First frame %1 ms after start: the %2")
+                             .arg(QString::number(sinceEntry.elapsed()),
+                                  milestones->frameShowsBoard ? QStringLiteral("call board") : QStringLiteral("pairing screen")));
+            }
+            if (milestones->frameShowsLiveBoard && !milestones->liveBoardLogged) {
+                milestones->liveBoardLogged = true;
+                logTvApp(QStringLiteral("Live call board on screen %1 ms after start").arg(sinceEntry.elapsed()));
+            }
+        },
+        Qt::DirectConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceEntry;
+    sinceEntry.start();
     QApplication::setOrganizationName(QStringLiteral("Korva"));
     QApplication::setApplicationName(QStringLiteral("Korva TV"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korva TV"));
@@ -57,6 +113,10 @@ int main(int argc, char *argv[])
 
     // A widgets application: the platform's alert sound is only reachable through it.
     QApplication application(argc, argv);
+    // Asked now, answered by the time the first screen animates.
+    ReducedMotion::prefetch();
+    // Before any window: without a GPU, the software scene graph (QT_QUICK_BACKEND, QSG_RHI_BACKEND override).
+    logTvApp(QStringLiteral("Scene graph: ") + RenderBackend::chooseAndApply().reason);
     // Made before anything that holds the link or the preferences: from here on, being told to stop
     // ends the event loop and goes through dispose() below, as closing the window does.
     TerminationSignals terminationSignals;
@@ -75,7 +135,17 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&korva, &KorvaTvApp::localeChanged, &engine, &QQmlEngine::retranslate);
-    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&korva)}});
+    QVariantMap initialProperties{{QStringLiteral("app"), QVariant::fromValue(&korva)}};
+    // Made at the size it is shown at: made at its default size and then resized, the window would
+    // lay out every screen and text twice before its first frame.
+    const QSize shownSize = options->fullScreen && QGuiApplication::primaryScreen()
+                                ? QGuiApplication::primaryScreen()->size()
+                                : options->windowSize.value_or(QSize());
+    if (shownSize.isValid()) {
+        initialProperties.insert(QStringLiteral("width"), shownSize.width());
+        initialProperties.insert(QStringLiteral("height"), shownSize.height());
+    }
+    engine.setInitialProperties(initialProperties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window) {
@@ -83,6 +153,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    logStartMilestones(window, korva, sinceEntry);
     new KorvaKeyMap(window);
     if (options->windowSize)
         window->resize(*options->windowSize);

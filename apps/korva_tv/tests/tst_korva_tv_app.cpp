@@ -166,6 +166,36 @@ private Q_SLOTS:
         app.dispose();
     }
 
+    void demoShowsTheBoardInItsFirstFrame()
+    {
+        AppFixture fixture;
+        KorvaTvApp::Services services = fixture.services();
+        services.demo = true;
+        KorvaTvApp app(std::chrono::seconds(10), services);
+        app.start();
+        // Decided before the event loop runs, so before any frame.
+        QCOMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
+        QVERIFY(fixture.client->isDemoMode());
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = loadMainWindow(engine, app);
+        QVERIFY(window);
+        bool pairingSeen = false;
+        int frames = 0;
+        connect(window, &QQuickWindow::afterAnimating, this, [&] {
+            pairingSeen = pairingSeen || window->findChild<QQuickItem *>(QStringLiteral("tv_pairing_screen"));
+        });
+        connect(window, &QQuickWindow::frameSwapped, this, [&] { ++frames; });
+        QVERIFY(window->findChild<QQuickItem *>(QStringLiteral("tv_call_board_screen")));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(frames > 0);
+        // Through the client's start-up, which ends by starting the demo afresh.
+        QTRY_VERIFY(fixture.client->initDiscoveryStarts > 0);
+        QVERIFY(window->findChild<QQuickItem *>(QStringLiteral("tv_call_board_screen")));
+        QVERIFY(!pairingSeen);
+        QCOMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
+        app.dispose();
+    }
+
     void thePairingScreensDemoButtonShowsTheDemoBoard()
     {
         AppFixture fixture;

@@ -788,6 +788,23 @@ private Q_SLOTS:
         QTest::newRow("counter") << QStringLiteral("counter") << QString() << false << QStringLiteral("COMPTOIR");
         QTest::newRow("empty") << QString() << QString() << false << QStringLiteral("COMMANDE");
         QTest::newRow("other") << QStringLiteral("drive") << QString() << false << QStringLiteral("COMMANDE");
+        // ASCII types are matched in place, case aside; any other goes through lower-casing.
+        QTest::newRow("upper case") << QStringLiteral("KIOSK") << QString() << false
+                                    << QStringLiteral("BORNE");
+        QTest::newRow("tab and newline around")
+            << QStringLiteral("\tcounter\n") << QString() << false << QStringLiteral("COMPTOIR");
+        QTest::newRow("a word longer")
+            << QStringLiteral("kiosks") << QString() << false << QStringLiteral("COMMANDE");
+        QTest::newRow("a word shorter")
+            << QStringLiteral("kios") << QString() << false << QStringLiteral("COMMANDE");
+        QTest::newRow("inner blank") << QStringLiteral("dine in") << QString() << false
+                                     << QStringLiteral("COMMANDE");
+        QTest::newRow("kelvin sign lower-cases to k")
+            << QStringLiteral("\u212Aiosk") << QString() << false << QStringLiteral("BORNE");
+        QTest::newRow("accented") << QStringLiteral("tàble") << QString() << false
+                                  << QStringLiteral("COMMANDE");
+        QTest::newRow("no-break space around")
+            << QStringLiteral("\u00A0table\u00A0") << QString() << false << QStringLiteral("SUR PLACE");
     }
     void formatChannelBadge()
     {

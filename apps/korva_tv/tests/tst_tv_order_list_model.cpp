@@ -49,6 +49,11 @@ private Q_SLOTS:
         QTest::newRow("all replaced") << QStringList{"a", "b"} << QStringList{"x", "y"} << 2 << 2 << 0;
         QTest::newRow("mixed") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "x", "b"} << 1 << 2 << 1;
         QTest::newRow("to empty") << QStringList{"a", "b"} << QStringList{} << 0 << 2 << 0;
+        // The rows shown, in their order, are compared in place.
+        QTest::newRow("the same") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"} << 0 << 0 << 0;
+        QTest::newRow("as many, two swapped")
+            << QStringList{"a", "b", "c"} << QStringList{"a", "c", "b"} << 0 << 0 << 1;
+        QTest::newRow("as many, one other") << QStringList{"a", "b", "c"} << QStringList{"a", "x", "c"} << 1 << 1 << 0;
     }
     void reachesEveryTargetWithoutReset()
     {
@@ -99,11 +104,49 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 1);
     }
 
+    void rowsTakenAgainReportOnlyWhatDiffers_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QList<int>>("changedRows");
+        QTest::newRow("nothing differs") << QStringList{"1", "2", "3"} << QStringList{} << QList<int>{};
+        QTest::newRow("a number") << QStringList{"1", "9", "3"} << QStringList{} << QList<int>{1};
+        QTest::newRow("a mark") << QStringList{"1", "2", "3"} << QStringList{"c"} << QList<int>{2};
+        QTest::newRow("first and last") << QStringList{"0", "2", "3"} << QStringList{"c"} << QList<int>{0, 2};
+    }
+    void rowsTakenAgainReportOnlyWhatDiffers()
+    {
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, marked);
+        QFETCH(QList<int>, changedRows);
+        TvOrderListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setOrders({order("a", "1"), order("b", "2"), order("c", "3")});
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy counts(&model, &TvOrderListModel::countChanged);
+        model.setOrders({order("a", numbers[0]), order("b", numbers[1]), order("c", numbers[2])},
+                        [&marked](TvOrderListModel::Row &row) { row.recentlyReady = marked.contains(row.orderId); });
+        QList<int> rows;
+        for (const QList<QVariant> &change : std::as_const(changes))
+            rows.append(change.at(0).toModelIndex().row());
+        QCOMPARE(rows, changedRows);
+        QCOMPARE(inserts.count() + removes.count() + counts.count(), 0);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(model.rows().at(row).orderNumber, numbers[row]);
+            QCOMPARE(model.rows().at(row).recentlyReady, marked.contains(model.rows().at(row).orderId));
+        }
+    }
+
     void aRepeatedIdKeepsItsFirstPlace()
     {
         TvOrderListModel model;
         model.setOrders(orders({"a", "b", "a"}));
         QCOMPARE(idsOf(model), (QStringList{"a", "b"}));
+        // As many orders as rows, but one twice: not the rows shown.
+        model.setOrders(orders({"a", "a"}));
+        QCOMPARE(idsOf(model), (QStringList{"a"}));
     }
 
     void countFollowsTheRows()

@@ -86,16 +86,25 @@ QString TvBoardTokens::formatChannelBadge(const std::optional<QString> &tentNumb
         if (!tent.isEmpty())
             return QStringLiteral("CHEVALET ") + tent;
     }
-    const QString type = orderType.trimmed().toLower();
-    if (type == QLatin1String("kiosk"))
+    // Each tile of a board taken whole asks for its badge: a type in ASCII (as masters send it) is
+    // matched in place, without a lower-cased copy; any other goes through the full lower-casing.
+    const QStringView trimmed = QStringView(orderType).trimmed();
+    const bool ascii =
+        std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString lowered = ascii ? QString() : trimmed.toString().toLower();
+    const QStringView type = ascii ? trimmed : QStringView(lowered);
+    const auto is = [ascii, type](QLatin1StringView word) {
+        return ascii ? type.compare(word, Qt::CaseInsensitive) == 0 : type == word;
+    };
+    if (is(QLatin1String("kiosk")))
         return QStringLiteral("BORNE");
-    if (type == QLatin1String("takeaway"))
+    if (is(QLatin1String("takeaway")))
         return QStringLiteral("À EMPORTER");
-    if (type == QLatin1String("delivery"))
+    if (is(QLatin1String("delivery")))
         return QStringLiteral("LIVRAISON");
-    if (type == QLatin1String("dinein") || type == QLatin1String("dine_in") || type == QLatin1String("table"))
+    if (is(QLatin1String("dinein")) || is(QLatin1String("dine_in")) || is(QLatin1String("table")))
         return QStringLiteral("SUR PLACE");
-    if (type == QLatin1String("counter"))
+    if (is(QLatin1String("counter")))
         return QStringLiteral("COMPTOIR");
     return QStringLiteral("COMMANDE");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // The kitchen of a busy service, as the master sends it, shared by the client's benchmarks.
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +47,58 @@ inline QJsonArray kitchenOrders(int count)
         });
     }
     return array;
+}
+
+/// `count` orders of a service for the call board: each a ticket of its own (every tenth shares its
+/// number with the one before, as a ticket split across two stations), created one second apart,
+/// three lines each, every fourth ready, all of them on the board.
+inline QJsonArray boardKitchenOrders(int count)
+{
+    const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"), QStringLiteral("delivery")};
+    const QStringList stations{QStringLiteral("grill"), QStringLiteral("bar"), QStringLiteral("cold")};
+    const QDateTime start(QDate(2026, 12, 21), QTime(6, 0));
+    QJsonArray array;
+    for (int i = 0; i < count; ++i) {
+        // A split ticket: the same type and number as the order before it.
+        const int ticket = i % 10 == 9 ? i - 1 : i;
+        const bool ready = ticket % 4 == 0;
+        QJsonArray items;
+        for (int line = 0; line < 3; ++line) {
+            items.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("it-%1-%2").arg(i).arg(line)},
+                {QStringLiteral("kitchen_order_id"), QStringLiteral("ko-%1").arg(i)},
+                {QStringLiteral("product_id"), 100 + line},
+                {QStringLiteral("product_label"), QStringLiteral("Double Smash Burger")},
+                {QStringLiteral("status"), ready ? QStringLiteral("ready") : QStringLiteral("preparing")},
+                {QStringLiteral("station"), stations[line]},
+            });
+        }
+        array.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("ko-%1").arg(i)},
+            {QStringLiteral("order_number"), QString::number(101 + ticket)},
+            {QStringLiteral("order_type"), types[ticket % 3]},
+            {QStringLiteral("server_name"), QStringLiteral("Yasmine")},
+            {QStringLiteral("created_at"), start.addSecs(i).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("status"), ready ? QStringLiteral("ready") : QStringLiteral("preparing")},
+            {QStringLiteral("items"), items},
+            {QStringLiteral("is_paid"), i % 3 != 0},
+            {QStringLiteral("daily_call_number"), 101 + ticket},
+            {QStringLiteral("tent_number"), i % 5 == 3 ? QJsonValue(QString::number(1 + i % 24)) : QJsonValue()},
+        });
+    }
+    return array;
+}
+
+/// The same orders with one in `every` changed (another server), as the master sends its whole kitchen
+/// again after some of it moved on; every order changed with `every` 1.
+inline QJsonArray withOrdersChanged(QJsonArray orders, int every)
+{
+    for (qsizetype i = 0; i < orders.size(); i += every) {
+        QJsonObject order = orders.at(i).toObject();
+        order.insert(QStringLiteral("server_name"), QStringLiteral("Karim"));
+        orders.replace(i, order);
+    }
+    return orders;
 }
 
 inline QString frame(const QString &event, const QJsonObject &payload)

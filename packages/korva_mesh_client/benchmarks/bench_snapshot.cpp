@@ -1,4 +1,4 @@
-// Applying a busy restaurant's snapshot against parsing its bytes.
+// Applying a busy restaurant's snapshot, with the board's views it refreshes, against parsing its bytes.
 #include "benchmark_support.h"
 #include "busy_service.h"
 #include "korva_satellite_client.h"
@@ -54,19 +54,67 @@ QJsonArray products(int count) {
     return array;
 }
 
-QByteArray busySnapshotJson() {
-    return QJsonDocument(QJsonObject{
-                             {QStringLiteral("store_name"), QStringLiteral("Chez Amal")},
-                             {QStringLiteral("currency_symbol"), QStringLiteral("DH")},
-                             {QStringLiteral("kds_warning_minutes"), 10},
-                             {QStringLiteral("waiter_table_access_mode"), QStringLiteral("visibleLocked")},
-                             {QStringLiteral("waiter_pay_enabled"), true},
-                             {QStringLiteral("visual_identity"),
-                              QJsonObject{{QStringLiteral("brand_name"), QStringLiteral("Chez Amal")}}},
-                             {QStringLiteral("products"), products(5000)},
-                             {QStringLiteral("kitchen_orders"), kitchenOrders(2000)},
-                         })
-        .toJson(QJsonDocument::Compact);
+QByteArray busySnapshotJson(int orders, int productCount) {
+    QJsonObject snapshot{
+        {QStringLiteral("store_name"), QStringLiteral("Chez Amal")},
+        {QStringLiteral("currency_symbol"), QStringLiteral("DH")},
+        {QStringLiteral("kds_warning_minutes"), 10},
+        {QStringLiteral("waiter_table_access_mode"), QStringLiteral("visibleLocked")},
+        {QStringLiteral("waiter_pay_enabled"), true},
+        {QStringLiteral("visual_identity"),
+         QJsonObject{{QStringLiteral("brand_name"), QStringLiteral("Chez Amal")}}},
+        {QStringLiteral("kitchen_orders"), kitchenOrders(orders)},
+    };
+    if (productCount > 0)
+        snapshot.insert(QStringLiteral("products"), products(productCount));
+    return QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
+}
+
+/// The snapshot with one order in `every` changed, as parsed from its bytes.
+QJsonObject withChangedOrders(const QJsonObject &snapshot, int every) {
+    QJsonObject changed = snapshot;
+    changed.insert(QStringLiteral("kitchen_orders"),
+                   withOrdersChanged(snapshot.value(QStringLiteral("kitchen_orders")).toArray(), every));
+    return QJsonDocument::fromJson(QJsonDocument(changed).toJson(QJsonDocument::Compact)).object();
+}
+
+/// Parsing the snapshot's bytes against applying it and reading the board's two views, measured in
+/// turn, the snapshots alternating between the kitchen and the same kitchen with one order in `every`
+/// changed (0: the same kitchen every time); the ratio.
+double applyVersusParse(BenchClient &client, const QByteArray &bytes, const QJsonObject &snapshot, int every,
+                        qsizetype &sink) {
+    const QJsonObject other = every > 0 ? withChangedOrders(snapshot, every) : snapshot;
+    int turn = 0;
+    const auto [parse, apply] = interleavedMedianNanoseconds(
+        15, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); },
+        [&] {
+            client.applySnapshot(turn++ % 2 == 0 ? other : snapshot);
+            // What the board reads after a snapshot: both of its views.
+            sink += client.counterPreparingOrders().size() + client.counterReadyOrders().size() +
+                    client.products().size();
+        });
+    return double(apply) / double(parse);
+}
+
+/// The target holds for a kitchen re-sent with a tenth of its orders changed, what a snapshot after a
+/// blip in a busy service brings; the same kitchen again and a kitchen wholly changed are shown beside it.
+bool measure(BenchClient &client, const char *what, int orders, int productCount, double target) {
+    const QByteArray bytes = busySnapshotJson(orders, productCount);
+    const QJsonObject snapshot = QJsonDocument::fromJson(bytes).object();
+    qsizetype sink = 0;
+    const double tenth = applyVersusParse(client, bytes, snapshot, 10, sink);
+    const double same = applyVersusParse(client, bytes, snapshot, 0, sink);
+    const double all = applyVersusParse(client, bytes, snapshot, 1, sink);
+    std::printf(
+        "(%lld bytes, %lld orders: %lld tickets in preparation, %lld ready; %lld products, checksum %lld)\n",
+        static_cast<long long>(bytes.size()), static_cast<long long>(client.kitchenOrders().size()),
+        static_cast<long long>(client.counterPreparingOrders().size()),
+        static_cast<long long>(client.counterReadyOrders().size()),
+        static_cast<long long>(client.products().size()), static_cast<long long>(sink));
+    const bool held = tenth <= target;
+    std::printf("%-60s ratio %.2f (target <= %.2f)  %s\n", what, tenth, target, held ? "ok" : "MISSED");
+    std::printf("    the same kitchen again: ratio %.2f; every order changed: ratio %.2f (no target)\n", same, all);
+    return held;
 }
 
 } // namespace
@@ -77,23 +125,9 @@ int main(int argc, char **argv) {
     BenchClient client(KorvaSatelliteClient::Services{std::make_shared<MemoryPreferenceStore>(),
                                                       std::make_shared<MemorySecretStore>(),
                                                       [] { return QDateTime::currentDateTime(); }});
-
-    const QByteArray bytes = busySnapshotJson();
-    const QJsonObject snapshot = QJsonDocument::fromJson(bytes).object();
-
-    qsizetype sink = 0;
-    const qint64 parse =
-        medianNanoseconds(15, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); });
-    const qint64 apply = medianNanoseconds(15, [&] {
-        client.applySnapshot(snapshot);
-        sink += client.kitchenOrders().size() + client.products().size();
-    });
-    std::printf("(%lld bytes, %lld orders, %lld products, %lld category names, checksum %lld)\n",
-                static_cast<long long>(bytes.size()), static_cast<long long>(client.kitchenOrders().size()),
-                static_cast<long long>(client.products().size()),
-                static_cast<long long>(client.categoryNames().size()), static_cast<long long>(sink));
-    return reportRatio("applySnapshot 2000 orders + 5000 products vs QJsonDocument::fromJson", double(apply),
-                       double(parse), 2.0)
-               ? 0
-               : 1;
+    const bool kitchen =
+        measure(client, "applySnapshot 5000 orders (a tenth changed) + views vs parse", 5000, 0, 1.5);
+    const bool busy =
+        measure(client, "applySnapshot 2000 orders (a tenth changed) + 5000 products", 2000, 5000, 2.0);
+    return kitchen && busy ? 0 : 1;
 }

@@ -301,6 +301,37 @@ private Q_SLOTS:
         QCOMPARE(client->tables().first().id(), u"T1"_s);
     }
 
+    // A kitchen sent again as it was, after events changed it here, is the kitchen as sent: an order is
+    // never kept from the mirror because its object is the one of last time.
+    void kitchenSentAgainIsTheKitchenAsSent() {
+        auto client = fixture.makeClient();
+        const auto dated = [](const QString &id, const QString &status) {
+            QJsonObject order = kitchenOrder(id, status);
+            order.insert(u"order_type"_s, u"takeaway"_s);
+            order.insert(u"created_at"_s, u"2026-12-21T12:00:00"_s);
+            return order;
+        };
+        const QJsonObject snapshot{
+            {u"kitchen_orders"_s, QJsonArray{dated(u"a"_s, u"preparing"_s), dated(u"b"_s, u"ready"_s)}}};
+        client->applySnapshot(snapshot);
+        const QList<KitchenOrder> first = client->kitchenOrders();
+        client->handleWsMessage(
+            frame(u"KITCHEN_ORDER_BUMPED"_s,
+                  QJsonObject{{u"order_id"_s, u"a"_s}, {u"status"_s, u"ready"_s}, {u"station"_s, u"all"_s}}));
+        QCOMPARE(client->kitchenOrders().first().status(), KitchenStatus::ready);
+        QCOMPARE(client->counterPreparingOrders().size(), 0);
+
+        client->applySnapshot(QJsonDocument::fromJson(QJsonDocument(snapshot).toJson()).object());
+        QCOMPARE(client->kitchenOrders().size(), 2);
+        QCOMPARE(client->kitchenOrders().first().status(), KitchenStatus::preparing);
+        QVERIFY(client->kitchenOrders().first().sharesDataWith(first.first()));
+        QVERIFY(client->kitchenOrders().last().sharesDataWith(first.last()));
+        QCOMPARE(client->counterPreparingOrders().size(), 1);
+        QCOMPARE(client->counterPreparingOrders().first().id(), u"a"_s);
+        QCOMPARE(client->counterReadyOrders().size(), 1);
+        QCOMPARE(client->counterReadyOrders().first().id(), u"b"_s);
+    }
+
     void syncEventLogsOneLineForAFailingSnapshot() {
         auto client = fixture.makeClient();
         client->handleWsMessage(frame(u"SNAPSHOT_SYNC"_s, QJsonObject{{u"store_name"_s, u"probe"_s}}));

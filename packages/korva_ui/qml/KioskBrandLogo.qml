@@ -25,7 +25,11 @@ Item {
     readonly property bool hasLogo: KioskBrandLogoMetrics.hasLogo(logoPath)
     readonly property kioskBrandLogoGeometry geometry: KioskBrandLogoMetrics.geometry(size, hasLogo, frameStyle)
     readonly property string announcedName: KioskBrandLogoMetrics.announcedName(title, brandName)
-    readonly property bool showingEmblem: !hasLogo || surface.showingFallback
+    /// A framed still picture is cut to its frame once, in C++ (both scene graphs draw it); empty when
+    /// the media surface draws the logo.
+    readonly property url roundedSource: KioskBrandLogoMetrics.roundedSource(framedMedia.source, framedMedia.animated, geometry)
+    readonly property bool rounded: String(roundedSource) !== ""
+    readonly property bool showingEmblem: !hasLogo || (rounded ? roundedPicture.status === Image.Error : surface.showingFallback)
 
     implicitWidth: hasLogo && !geometry.framed
         ? KioskBrandLogoMetrics.unframedWidth(size, maxWidthFactor, surface.pictureSize) : size
@@ -48,6 +52,26 @@ Item {
         border.width: root.geometry.borderWidth
     }
 
+    KioskMediaSource {
+        id: framedMedia
+        path: root.hasLogo && root.geometry.framed ? root.logoPath : ""
+        resolver: root.resolver
+    }
+
+    Image {
+        id: roundedPicture
+        objectName: "kiosk_brand_logo_rounded_picture"
+        x: root.geometry.innerPadding
+        y: root.geometry.innerPadding
+        width: root.size - 2 * root.geometry.innerPadding
+        height: width
+        visible: root.rounded && status === Image.Ready
+        source: root.roundedSource
+        asynchronous: true
+        smooth: true
+        fillMode: Image.PreserveAspectFit
+    }
+
     KioskMediaSurface {
         id: surface
         objectName: "kiosk_brand_logo_picture"
@@ -55,14 +79,14 @@ Item {
         y: root.geometry.innerPadding
         width: root.geometry.framed ? root.size - 2 * root.geometry.innerPadding : root.width
         height: root.geometry.framed ? root.size - 2 * root.geometry.innerPadding : root.size
-        visible: root.hasLogo
-        path: root.hasLogo ? root.logoPath : ""
+        visible: root.hasLogo && !root.rounded
+        path: root.hasLogo && !root.rounded ? root.logoPath : ""
         resolver: root.resolver
         fit: "contain"
         alignment: Qt.AlignCenter
-        // The software renderer has no shaders: there the logo is clipped to its square only.
+        // A framed moving or remote picture: masked where shaders draw, clipped to its square elsewhere.
         clip: root.geometry.framed
-        layer.enabled: root.geometry.framed && GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: root.geometry.framed && !root.rounded && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
             maskSource: clipShape
         }

@@ -47,6 +47,38 @@ protected:
         return count() != before;
     }
 
+    // One row at a time, for a model that follows a list by its steps instead of by difference.
+    /// Puts `row` at `position` (0 to count()).
+    void insertRowAt(int position, const Row &row)
+    {
+        beginInsertRows({}, position, position);
+        m_rows.insert(position, row);
+        endInsertRows();
+    }
+    void removeRowAt(int position)
+    {
+        beginRemoveRows({}, position, position);
+        m_rows.removeAt(position);
+        endRemoveRows();
+    }
+    /// Takes the row at `from` out and puts it back so that it ends at `to`.
+    void moveRowTo(int from, int to)
+    {
+        if (from == to)
+            return;
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        m_rows.move(from, to);
+        endMoveRows();
+    }
+    /// Replaces the row at `position`, reported when it differs.
+    void replaceRowAt(int position, const Row &row)
+    {
+        if (m_rows[position] == row)
+            return;
+        m_rows[position] = row;
+        Q_EMIT dataChanged(index(position), index(position));
+    }
+
     /// The row of a valid index of this model, else null.
     const Row *rowAt(const QModelIndex &index) const
     {

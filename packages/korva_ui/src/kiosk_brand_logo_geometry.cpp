@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QQmlEngine>
+
+#include "kiosk_rounded_picture.h"
+
 namespace {
 QColor withAlpha(Qt::GlobalColor color, double opacity)
 {
@@ -58,4 +62,23 @@ double KioskBrandLogoMetrics::unframedWidth(double size, double maxWidthFactor, 
     if (picture.isEmpty())
         return size;
     return std::min(size * picture.width() / picture.height(), std::max(0.0, maxWidthFactor) * size);
+}
+
+QUrl KioskBrandLogoGeometry::roundedSource(const QUrl &picture, bool animated) const
+{
+    const double side = size - 2 * innerPadding;
+    if (!framed() || animated || side <= 0)
+        return {};
+    return KioskRoundedPicture::source(picture, clipRadius / side);
+}
+
+KioskBrandLogoMetrics::KioskBrandLogoMetrics(QQmlEngine *engine)
+{
+    if (engine && !engine->imageProvider(KioskRoundedPictureProvider::name()))
+        engine->addImageProvider(KioskRoundedPictureProvider::name(), new KioskRoundedPictureProvider);
+}
+
+KioskBrandLogoMetrics *KioskBrandLogoMetrics::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new KioskBrandLogoMetrics(engine);
 }

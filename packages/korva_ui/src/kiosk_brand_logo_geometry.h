@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QSizeF>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -30,6 +31,10 @@ public:
 
     /// "none" and "circle" name their frames; any other style is a rounded square.
     static KioskBrandLogoGeometry forLogo(double size, bool hasLogo, const QString &frameStyle);
+
+    /// A framed still picture from a file or the application's assets, cut to the clip shape
+    /// (KioskRoundedPicture); empty for a picture drawn as it is: unframed, moving or remote.
+    QUrl roundedSource(const QUrl &picture, bool animated) const;
 
     bool framed() const { return frame != FrameKind::None; }
     bool circle() const { return frame == FrameKind::Circle; }
@@ -69,6 +74,18 @@ public:
     /// An unframed logo is `size` high and as wide as its aspect asks, at most maxWidthFactor × size;
     /// a square while the picture's size is unknown.
     Q_INVOKABLE static double unframedWidth(double size, double maxWidthFactor, const QSizeF &picture);
+    /// A framed still picture from a file or the application's assets, cut to the frame's clip shape
+    /// (KioskRoundedPicture); empty for a picture drawn as it is: unframed, moving or remote. Not
+    /// static: QML makes the singleton (and so the provider) before calling it.
+    Q_INVOKABLE QUrl roundedSource(const QUrl &picture, bool animated, const KioskBrandLogoGeometry &geometry) const
+    {
+        return geometry.roundedSource(picture, animated);
+    }
 
-    static KioskBrandLogoMetrics *create(QQmlEngine *, QJSEngine *) { return new KioskBrandLogoMetrics; }
+    static KioskBrandLogoMetrics *create(QQmlEngine *engine, QJSEngine *);
+
+private:
+    /// Registers the rounded pictures' provider; no default constructor, so that QML makes the
+    /// singleton with create().
+    explicit KioskBrandLogoMetrics(QQmlEngine *engine);
 };

@@ -24,6 +24,16 @@ Rectangle {
     clip: true
     border.width: 1
 
+    // The fill between the rounded corners, as a plain opaque rectangle of the same colour: the
+    // software scene graph then skips what lies under it (a rounded rectangle never hides anything).
+    Rectangle {
+        x: frame.radius
+        y: frame.border.width + 1
+        width: frame.width - 2 * frame.radius
+        height: frame.height - 2 * y
+        color: frame.color
+    }
+
     Rectangle {
         id: band
         anchors { left: parent.left; right: parent.right; top: parent.top }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Korva.Ui
 import Korva.Tv
 
@@ -29,7 +28,9 @@ Item {
 
     objectName: "tv_hero_spotlight"
 
-    Effects.RectangularGlow {
+    // Drawn by both scene graphs: the software one has no shader effects.
+    KorvaRectangularGlow {
+        objectName: "tv_hero_glow"
         anchors.fill: card
         glowRadius: hero.tight ? 10 : 22
         spread: 0.15
@@ -51,26 +52,40 @@ Item {
         Behavior on border.width { NumberAnimation { duration: hero.lookDuration } }
         Behavior on border.color { ColorAnimation { duration: hero.lookDuration } }
 
-        // The soft green light in the middle, stronger while live.
+        // The fill between the rounded corners (inside the live border) as a plain opaque rectangle:
+        // the software scene graph skips the glow and the column under it.
+        Rectangle {
+            x: card.radius
+            y: 5
+            width: card.width - 2 * card.radius
+            height: card.height - 2 * y
+            color: card.color
+        }
+
+        // The soft green light in the middle, stronger while live. The software scene graph draws it
+        // once into a layer, then copies it: a whole-pixel size keeps that copy unscaled.
         Shape {
-            anchors.fill: parent
+            id: light
+            width: Math.round(card.width)
+            height: Math.round(card.height)
+            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
             opacity: hero.live ? 1 : 0.55
             Behavior on opacity { NumberAnimation { duration: hero.lookDuration } }
             ShapePath {
                 strokeWidth: 0
                 strokeColor: "transparent"
                 fillGradient: RadialGradient {
-                    centerX: card.width / 2; centerY: card.height / 2
+                    centerX: light.width / 2; centerY: light.height / 2
                     focalX: centerX; focalY: centerY
-                    centerRadius: Math.max(card.width, card.height) * 0.62
+                    centerRadius: Math.max(light.width, light.height) * 0.62
                     GradientStop { position: 0.0; color: Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.34) }
                     GradientStop { position: 0.55; color: Qt.rgba(16 / 255, 185 / 255, 129 / 255, 0.08) }
                     GradientStop { position: 1.0; color: "transparent" }
                 }
                 startX: 0; startY: 0
-                PathLine { x: card.width; y: 0 }
-                PathLine { x: card.width; y: card.height }
-                PathLine { x: 0; y: card.height }
+                PathLine { x: light.width; y: 0 }
+                PathLine { x: light.width; y: light.height }
+                PathLine { x: 0; y: light.height }
                 PathLine { x: 0; y: 0 }
             }
         }
@@ -101,6 +116,10 @@ Item {
             property string orderNumber
             property string channelBadge
 
+            // The software scene graph draws text at partial opacity or scaled many times slower than
+            // opaque text: while the content fades or grows it is drawn once into a layer instead.
+            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && opacity > 0 && (opacity < 1 || scale !== 1)
+            layer.smooth: true
             spacing: hero.tight ? 4 : 10
 
             Flow {

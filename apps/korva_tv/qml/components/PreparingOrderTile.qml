@@ -18,6 +18,16 @@ Rectangle {
     border.color: Qt.rgba(245 / 255, 158 / 255, 11 / 255, 0.18)
     clip: true
 
+    // The fill between the rounded corners as a plain opaque rectangle: what lies under it is skipped
+    // by the software scene graph.
+    Rectangle {
+        x: tile.radius
+        y: tile.border.width + 1
+        width: tile.width - 2 * tile.radius
+        height: tile.height - 2 * y
+        color: tile.color
+    }
+
     Rectangle {
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: tile.metrics.isSmallStage ? 4 : 5

@@ -28,11 +28,25 @@ Rectangle {
     clip: true
 
     function pulseOnce() {
+        if (!pulsesOnShow)
+            return
         newPulse.restart()
         pulseShown()
     }
-    onPulsesOnShowChanged: if (pulsesOnShow) pulseOnce()
-    Component.onCompleted: if (pulsesOnShow) pulseOnce()
+    // On the next turn: a cell given another row takes its values one by one, and the pulse must be
+    // told for the order the tile shows once they have all landed.
+    onPulsesOnShowChanged: if (pulsesOnShow) Qt.callLater(tile.pulseOnce)
+    Component.onCompleted: if (pulsesOnShow) Qt.callLater(tile.pulseOnce)
+
+    // The fill between the rounded corners (and inside the widest pulse) as a plain opaque rectangle:
+    // what lies under it is skipped by the software scene graph.
+    Rectangle {
+        x: tile.radius
+        y: 2 * tile.restingBorder + 1
+        width: tile.width - 2 * tile.radius
+        height: tile.height - 2 * y
+        color: tile.color
+    }
 
     SequentialAnimation {
         id: newPulse
@@ -65,7 +79,9 @@ Rectangle {
         BoardNumberText {
             width: parent.width
             height: Math.min(tile.height - 8, tile.metrics.readyNumberSize * 1.15)
-            maximumSize: tile.metrics.readyNumberSize
+            // At most 64 px: QPainter keeps glyphs up to that size in its cache, and the software scene
+            // graph fills larger ones outline by outline on every frame.
+            maximumSize: Math.min(tile.metrics.readyNumberSize, 64)
             text: tile.orderNumber
         }
         Text {

@@ -2,8 +2,10 @@
 
 #include "utils/parse_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,65 @@
 #include <QVariant>
 
 namespace JsonValueReading {
+
+MemberWalk::MemberWalk(const QLatin1StringView *keys, std::size_t count)
+{
+    // An object keeps its members in its own key order: that of an object holding every key.
+    QJsonObject all;
+    for (std::size_t i = 0; i < count; ++i)
+        all.insert(keys[i], QJsonValue());
+    m_sorted.reserve(std::size_t(all.size()));
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        const QString key = it.key();
+        std::size_t index = 0;
+        while (keys[index] != key)
+            ++index;
+        m_sorted.emplace_back(QCborValue(key), index);
+    }
+}
+
+std::size_t MemberWalk::indexOf(const QCborValue &key, std::size_t &next) const
+{
+    // Members come in key order: the next key matches, unless some are missing (a few further on).
+    for (std::size_t at = next; at < m_sorted.size(); ++at) {
+        if (key == m_sorted[at].first) {
+            next = at + 1;
+            return m_sorted[at].second;
+        }
+    }
+    // An object kept in another order still reads right, with more comparisons.
+    for (std::size_t at = 0; at < next; ++at) {
+        if (key == m_sorted[at].first) {
+            next = at + 1;
+            return m_sorted[at].second;
+        }
+    }
+    return none;
+}
+
+const MemberWalk &memberWalk(const QLatin1StringView *keys, std::size_t count)
+{
+    // One per list and thread: a record reader on another thread never waits on this one. A list is
+    // known by its texts' addresses, so that another list at the same place is never taken for it.
+    struct Known {
+        std::vector<QLatin1StringView> keys;
+        std::unique_ptr<MemberWalk> walk;
+    };
+    thread_local std::vector<Known> known;
+    const auto same = [keys, count](const std::vector<QLatin1StringView> &list) {
+        return list.size() == count &&
+               std::equal(list.cbegin(), list.cend(), keys, [](QLatin1StringView a, QLatin1StringView b) {
+                   return a.data() == b.data() && a.size() == b.size();
+               });
+    };
+    for (const Known &entry : known) {
+        if (same(entry.keys))
+            return *entry.walk;
+    }
+    known.push_back(
+        {std::vector<QLatin1StringView>(keys, keys + count), std::make_unique<MemberWalk>(keys, count)});
+    return *known.back().walk;
+}
 
 bool isJsonInteger(const QJsonValue &value)
 {

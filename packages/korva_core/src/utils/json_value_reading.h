@@ -2,7 +2,11 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -21,6 +25,40 @@ struct JsonField {
     QLatin1StringView key;
 };
 
+/// @brief How the members of one record's keys are matched in a walk over an object.
+///
+/// The keys in the order an object keeps its members (sorted), each with its place in the record's
+/// list: an object's members then meet them in turn, one comparison each, and no key is made into a
+/// string (making every key a string was the largest cost of reading a record).
+class MemberWalk {
+public:
+    explicit MemberWalk(const QLatin1StringView *keys, std::size_t count);
+    /// The index given for a member whose key is not among the keys.
+    static constexpr std::size_t none = std::size_t(-1);
+    /// Calls `visit` with each member of the object in turn and its index among the keys.
+    template<typename Visit>
+    void walk(const QJsonObject &object, Visit visit) const;
+
+private:
+    std::size_t indexOf(const QCborValue &key, std::size_t &next) const;
+
+    std::vector<std::pair<QCborValue, std::size_t>> m_sorted;
+};
+
+/// The walk of this key list, made once per thread on first use (the lists are constants).
+const MemberWalk &memberWalk(const QLatin1StringView *keys, std::size_t count);
+
+template<typename Visit>
+void MemberWalk::walk(const QJsonObject &object, Visit visit) const
+{
+    // A JSON object and its CBOR map share one container: the map's iterator reads each key in place.
+    const QCborMap map = QCborMap::fromJsonObject(object);
+    auto member = object.constBegin();
+    std::size_t next = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++member)
+        visit(indexOf(it.key(), next), member);
+}
+
 /// The members named by `keys`, in that order, found in one walk over the object.
 template<std::size_t N>
 std::array<JsonField, N> pickMembers(const QJsonObject &object, const std::array<QLatin1StringView, N> &keys)
@@ -28,15 +66,10 @@ std::array<JsonField, N> pickMembers(const QJsonObject &object, const std::array
     std::array<JsonField, N> fields;
     for (std::size_t i = 0; i < N; ++i)
         fields[i] = {QJsonValue(QJsonValue::Undefined), keys[i]};
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QString key = it.key();
-        for (std::size_t i = 0; i < N; ++i) {
-            if (keys[i] == key) {
-                fields[i].value = it.value();
-                break;
-            }
-        }
-    }
+    memberWalk(keys.data(), N).walk(object, [&fields](std::size_t index, QJsonObject::const_iterator member) {
+        if (index < N)
+            fields[index].value = member.value();
+    });
     return fields;
 }
 

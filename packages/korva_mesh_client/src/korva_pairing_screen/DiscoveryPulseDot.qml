@@ -2,26 +2,26 @@ import QtQuick
 import Korva.Ui
 import Korva.Mesh
 
-// The status dot: a small disc; while pulsing, a ring grows out of it and fades, over and over.
+// The status dot: a small disc; while pulsing, a ring grows out of it and fades, over and over, in steps.
 Item {
     id: dot
 
     property color color: KorvaPairingPalette.accent
     property bool pulsing: false
+    /// False rests the pulse: the screen is covered, or nobody has been around it for a while.
+    property bool awake: true
     /// The ring's progress, 0 to 1; back to 0 when the pulse stops.
-    property real progress: 0
-    readonly property bool animating: pulsing && !KorvaMotion.reduced
+    readonly property real progress: pulse.progress
+    readonly property bool animating: pulsing && awake && !KorvaMotion.reduced
 
     implicitWidth: KorvaPairingLayout.dotFrame
     implicitHeight: KorvaPairingLayout.dotFrame
 
-    onAnimatingChanged: if (!animating) progress = 0
-
-    NumberAnimation on progress {
-        from: 0
-        to: 1
-        duration: KorvaPairingLayout.pulseDurationMs
-        loops: Animation.Infinite
+    KorvaSteppedCycle {
+        id: pulse
+        steps: KorvaPairingLayout.pulseSteps
+        stepMs: KorvaPairingLayout.pulseStepMs
+        restMs: KorvaPairingLayout.pulseRestMs
         running: dot.animating
     }
 

@@ -10,6 +10,8 @@ FocusScope {
     id: screen
 
     required property KorvaSatelliteClient client
+    /// Something the host put over the screen (a dialog): its animations rest meanwhile.
+    property bool covered: false
     readonly property alias pairingState: pairingState
     readonly property bool wide: KorvaPairingLayout.isWide(width)
     readonly property real padding: wide ? 32 : 16
@@ -43,6 +45,9 @@ FocusScope {
     KorvaPairingScreenState {
         id: pairingState
         client: screen.client
+        // What it watches to rest the screen's animations: covered, hidden or left alone.
+        view: screen
+        covered: screen.covered
     }
 
     Connections {

@@ -34,6 +34,7 @@ PairingCard {
                 text: form.pairingState.payloadText
                 onTextEdited: form.pairingState.payloadText = text
                 onAccepted: form.pairingState.submitManualConnection(false)
+                awake: form.pairingState.animationsAwake
                 iconName: "qr_code_2"
                 hint: "{\"korva_pair\":1,...} ou 192.168.1.42:8089"
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -76,6 +77,7 @@ PairingCard {
                     text: form.pairingState.ipText
                     onTextEdited: form.pairingState.ipText = text
                     onAccepted: portField.forceActiveFocus(Qt.TabFocusReason)
+                    awake: form.pairingState.animationsAwake
                     hint: "192.168.1.42"
                     inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                     Accessible.name: "Adresse IP de la caisse"
@@ -94,6 +96,7 @@ PairingCard {
                     text: form.pairingState.portText
                     onTextEdited: form.pairingState.portText = text
                     onAccepted: form.pairingState.submitManualConnection(false)
+                    awake: form.pairingState.animationsAwake
                     hint: "8089"
                     maximumLength: 5
                     validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
@@ -110,6 +113,7 @@ PairingCard {
             iconName: "link"
             label: form.pairingState.connectButtonLabel
             running: form.busy
+            awake: form.pairingState.animationsAwake
             enabled: !form.busy
             minimumHeight: 54
             fontSize: 17

@@ -17,6 +17,8 @@ PairingFocusableButton {
     property color iconColor: tone
     /// A spinner instead of the icon.
     property bool running: false
+    /// False holds the spinner still: the screen is covered, or nobody has been around it for a while.
+    property bool awake: true
     /// A square with only the icon; the label becomes its tooltip.
     property bool iconOnly: false
     property real minimumHeight: 48
@@ -82,6 +84,7 @@ PairingFocusableButton {
                 PairingSpinner {
                     anchors.centerIn: parent
                     visible: control.running
+                    awake: control.awake
                     size: 18
                     color: control.filled ? control.ink : control.iconColor
                 }

@@ -48,6 +48,7 @@ PairingCard {
             text: panel.pairingState.pinText
             onTextEdited: panel.pairingState.pinText = text
             onAccepted: panel.pairingState.submitManualConnection(true)
+            awake: panel.pairingState.animationsAwake
             hint: "000000"
             maximumLength: 6
             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
@@ -75,6 +76,7 @@ PairingCard {
                 iconName: "lock_open"
                 label: "Valider le code et connecter"
                 running: panel.busy
+                awake: panel.pairingState.animationsAwake
                 minimumHeight: 52
                 enabled: !panel.busy
                 onClicked: panel.pairingState.submitManualConnection(true)

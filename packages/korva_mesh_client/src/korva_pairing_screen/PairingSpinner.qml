@@ -1,21 +1,34 @@
 import QtQuick
 import QtQuick.Shapes
 import Korva.Ui
+import Korva.Mesh
 
-// A small turning arc, in place of a button's icon while its action runs.
+// A small arc turning in steps, in place of a button's icon while its action runs.
 Item {
     id: spinner
 
     property color color: "white"
     property real size: 20
     property real lineWidth: 2.5
+    /// False holds the arc still: the screen is covered, or nobody has been around it for a while.
+    property bool awake: true
+    readonly property bool turning: visible && awake && !KorvaMotion.reduced
 
     implicitWidth: size
     implicitHeight: size
 
+    KorvaSteppedCycle {
+        id: turn
+        steps: KorvaPairingLayout.spinnerSteps
+        stepMs: KorvaPairingLayout.spinnerStepMs
+        running: spinner.turning
+    }
+
     Shape {
         id: arc
+        objectName: "korva_pairing_spinner_arc"
         anchors.fill: parent
+        rotation: KorvaPairingLayout.spinnerAngle(turn.step)
         ShapePath {
             strokeColor: spinner.color
             strokeWidth: spinner.lineWidth
@@ -29,13 +42,6 @@ Item {
                 startAngle: -90
                 sweepAngle: 270
             }
-        }
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-            running: spinner.visible && !KorvaMotion.reduced
         }
     }
 }

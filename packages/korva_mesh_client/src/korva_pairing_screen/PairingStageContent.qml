@@ -119,6 +119,7 @@ ColumnLayout {
                 iconName: "lan"
                 label: stage.pairingState.scanButtonLabel
                 running: stage.pairingState.scanning
+                awake: stage.pairingState.animationsAwake
                 fontSize: 15
                 minimumHeight: 44
                 enabled: !stage.busy && !stage.pairingState.scanning

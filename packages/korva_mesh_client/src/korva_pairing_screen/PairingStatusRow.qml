@@ -16,6 +16,7 @@ RowLayout {
         objectName: "korva_pairing_status_dot"
         color: row.pairingState.statusColor
         pulsing: row.pairingState.dotPulses
+        awake: row.pairingState.animationsAwake
         Layout.alignment: Qt.AlignVCenter
     }
     Label {

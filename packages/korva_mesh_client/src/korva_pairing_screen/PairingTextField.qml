@@ -12,6 +12,8 @@ TextField {
     property string iconName
     property string hint
     property real fontSize: 18
+    /// False stops the cursor's blink: the screen is covered, or nobody has been around it for a while.
+    property bool awake: true
 
     implicitHeight: 52
     topPadding: 0
@@ -31,17 +33,19 @@ TextField {
     Keys.onUpPressed: field.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
     Keys.onDownPressed: field.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
 
+    // Two states and nothing between: a frame at each change only. Resting, the cursor stays shown.
     cursorDelegate: Rectangle {
+        objectName: "korva_pairing_field_cursor"
+        readonly property alias blinking: blink.running
         width: 2
         color: KorvaPairingPalette.accent
         visible: field.cursorVisible
-        SequentialAnimation on opacity {
-            running: field.cursorVisible && !KorvaMotion.reduced
-            loops: Animation.Infinite
-            PropertyAction { value: 1 }
-            PauseAnimation { duration: 530 }
-            PropertyAction { value: 0 }
-            PauseAnimation { duration: 530 }
+        opacity: blink.step === 0 ? 1 : 0
+        KorvaSteppedCycle {
+            id: blink
+            steps: 2
+            stepMs: KorvaPairingLayout.cursorBlinkMs
+            running: field.cursorVisible && field.awake && !KorvaMotion.reduced
         }
     }
 

@@ -12,6 +12,12 @@ class KorvaPairingLayout : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int pulseDurationMs READ pulseDurationMs CONSTANT)
+    Q_PROPERTY(int pulseSteps READ pulseSteps CONSTANT)
+    Q_PROPERTY(int pulseStepMs READ pulseStepMs CONSTANT)
+    Q_PROPERTY(int pulseRestMs READ pulseRestMs CONSTANT)
+    Q_PROPERTY(int spinnerSteps READ spinnerSteps CONSTANT)
+    Q_PROPERTY(int spinnerStepMs READ spinnerStepMs CONSTANT)
+    Q_PROPERTY(int cursorBlinkMs READ cursorBlinkMs CONSTANT)
     Q_PROPERTY(double dotSize READ dotSize CONSTANT)
     Q_PROPERTY(double dotFrame READ dotFrame CONSTANT)
 
@@ -49,8 +55,20 @@ public:
     /// Whether the manual form's paste button shrinks to a square.
     Q_INVOKABLE static bool isNarrowForm(double screenWidth) { return screenWidth < narrowFormBelowScreenWidth; }
 
-    // The status dot: a 9-pixel disc in an 18-pixel frame; pulsing, a ring grows from it and fades.
-    static int pulseDurationMs() { return 1600; }
+    // The status dot: a 9-pixel disc in an 18-pixel frame; pulsing, a ring grows from it and fades,
+    // in 24 steps of 50 ms (20 frames a second), then rests unseen until the next pulse, 1.6 s after.
+    // The endless motions go in steps (KorvaSteppedCycle): one frame per step and none between, 15 a
+    // second on average for the dot, two a second for a cursor.
+    static int pulseSteps() { return 24; }
+    static int pulseStepMs() { return 50; }
+    static int pulseRestMs() { return 400; }
+    static int pulseDurationMs() { return pulseSteps() * pulseStepMs() + pulseRestMs(); }
+    /// A button's spinner: a turn in 16 steps of 22.5 degrees, 56 ms each (about 18 frames a second).
+    static int spinnerSteps() { return 16; }
+    static int spinnerStepMs() { return 56; }
+    Q_INVOKABLE static double spinnerAngle(int step) { return 360.0 * step / spinnerSteps(); }
+    /// A text field's cursor: shown, then hidden, this long each.
+    static int cursorBlinkMs() { return 530; }
     static double dotSize() { return 9; }
     static double dotFrame() { return 18; }
     /// The ring at progress v (0 to 1, clamped).

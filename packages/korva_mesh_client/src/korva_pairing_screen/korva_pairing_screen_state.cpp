@@ -7,7 +7,15 @@ KorvaPairingScreenState::KorvaPairingScreenState(QObject *parent)
     : QObject(parent)
     , clipboardReader(&ClipboardText::read)
     , m_masters(new KorvaDiscoveredMasterModel(this))
+    , m_activity(new KorvaActivityMonitor(this))
 {
+    m_activity->setTimeout(unattendedAfter);
+    connect(m_activity, &KorvaActivityMonitor::changed, this, [this] {
+        if (m_activity->isAwake() == m_wasAwake)
+            return;
+        m_wasAwake = m_activity->isAwake();
+        Q_EMIT animationsAwakeChanged();
+    });
 }
 
 KorvaPairingScreenState::~KorvaPairingScreenState()
@@ -35,6 +43,45 @@ void KorvaPairingScreenState::setClient(KorvaSatelliteClient *client)
         m_clientGone = connect(client, &QObject::destroyed, this, &KorvaPairingScreenState::onClientChanged);
     }
     onClientChanged();
+}
+
+void KorvaPairingScreenState::setView(QQuickItem *view)
+{
+    if (m_activity->item() == view)
+        return;
+    m_activity->setItem(view);
+    Q_EMIT viewChanged();
+}
+
+void KorvaPairingScreenState::setCovered(bool covered)
+{
+    if (m_activity->isCovered() == covered)
+        return;
+    m_activity->setCovered(covered);
+    Q_EMIT coveredChanged();
+}
+
+void KorvaPairingScreenState::notify()
+{
+    // The client tells of every change, seen or not (a retry that leaves the same status, a repeated
+    // announcement): only what alters the screen keeps its animations going.
+    QStringList texts = shownTexts();
+    if (texts != m_shownTexts || m_masters->rows() != m_shownMasters) {
+        m_shownTexts = std::move(texts);
+        m_shownMasters = m_masters->rows();
+        m_activity->noteActivity();
+    }
+    Q_EMIT changed();
+}
+
+QStringList KorvaPairingScreenState::shownTexts() const
+{
+    const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {m_ipText, m_portText, m_pinText, m_payloadText, flag(m_pinRequested), selectedStoreNameText(),
+            formErrorText(), scanStatusText(), flag(isBusy()), flag(isScanning()), flag(showPinPanel()),
+            revocationMessage(), clientNotice(), statusLabel(), statusColor().name(QColor::HexArgb),
+            flag(dotPulses()), pinPanelTitle(), pinPanelExplanation(), pinPanelError(), connectButtonLabel(),
+            scanButtonLabel(), badgeTitle(), badgeSubtitle(), deviceName(), deviceIdShort(), discoveryPortText()};
 }
 
 void KorvaPairingScreenState::setField(QString &field, const QString &text)

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
+#include "activity_monitor.h"
 #include "korva_discovered_master_model.h"
 #include "korva_satellite_client.h"
 
@@ -19,11 +22,19 @@
 /// Holds the four text fields, the screen's own flags and messages, and derives from the client the
 /// status, the notices and what is enabled. Every action ends in a call on the client; the client's
 /// outcome comes back through its state and message. One changed() per visible change.
+///
+/// The screen's endless animations (the status dot, a spinner, a text cursor) run while
+/// animationsAwake: the screen (`view`) shows, uncovered, and someone has been around in the last
+/// unattendedAfter (a key or the mouse on its window, or a change of what the screen shows). The
+/// screen stays on all night while the POS is off: after that, it stands still until the next key.
 class KorvaPairingScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(KorvaSatelliteClient *client READ client WRITE setClient NOTIFY changed)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool covered READ isCovered WRITE setCovered NOTIFY coveredChanged)
+    Q_PROPERTY(bool animationsAwake READ animationsAwake NOTIFY animationsAwakeChanged)
 
     // The text fields.
     Q_PROPERTY(QString ipText READ ipText WRITE setIpText NOTIFY changed)
@@ -66,6 +77,8 @@ class KorvaPairingScreenState : public QObject {
 
 public:
     static constexpr int defaultPort = 8089;
+    /// How long the screen animates with nobody around it.
+    static constexpr std::chrono::milliseconds unattendedAfter = std::chrono::minutes(10);
 
     explicit KorvaPairingScreenState(QObject *parent = nullptr);
     ~KorvaPairingScreenState() override;
@@ -73,6 +86,16 @@ public:
     KorvaSatelliteClient *client() const { return m_client; }
     /// The first client fills the address fields from its stored master; a later one is only listened to.
     void setClient(KorvaSatelliteClient *client);
+
+    /// The screen's item, whose window and visibility say whether it is seen.
+    QQuickItem *view() const { return m_activity->item(); }
+    void setView(QQuickItem *view);
+    /// Something (a dialog) is over the screen.
+    bool isCovered() const { return m_activity->isCovered(); }
+    void setCovered(bool covered);
+    bool animationsAwake() const { return m_activity->isAwake(); }
+    /// Who is around and whether the screen shows; tests shorten its timeout.
+    KorvaActivityMonitor *activity() const { return m_activity; }
 
     /// Reads the clipboard as plain text; none when empty or unreadable. Tests put their own.
     std::function<std::optional<QString>()> clipboardReader;
@@ -155,6 +178,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void viewChanged();
+    void coveredChanged();
+    void animationsAwakeChanged();
     /// A control should take the focus: "pin" (the code field) or "retry" (the revocation banner).
     void focusRequested(const QString &target);
     /// The list of masters was empty and is not any more.
@@ -171,7 +197,10 @@ private:
     std::optional<QString> typedPinCode() const;
     /// The trimmed port field as a decimal number; none when empty or unreadable.
     std::optional<int> typedPort() const;
-    void notify() { Q_EMIT changed(); }
+    /// changed(), and a visible change counts as someone having something to look at.
+    void notify();
+    /// Everything the screen shows of this state, to tell a visible change from a silent one.
+    QStringList shownTexts() const;
 
     QPointer<KorvaSatelliteClient> m_client;
     QMetaObject::Connection m_clientSubscription;
@@ -179,6 +208,10 @@ private:
     bool m_fieldsInitialised = false;
     std::optional<SatelliteConnectionState> m_lastState;
     KorvaDiscoveredMasterModel *m_masters;
+    KorvaActivityMonitor *m_activity;
+    bool m_wasAwake = false;
+    QStringList m_shownTexts;
+    QList<KorvaDiscoveredMasterRow> m_shownMasters;
 
     QString m_ipText;
     QString m_portText = QString::number(defaultPort);

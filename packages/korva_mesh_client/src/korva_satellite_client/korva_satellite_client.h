@@ -19,6 +19,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "board_order_views.h"
+#include "kitchen_order_index.h"
 #include "media_cache_service.h"
 #include "models/cart_item.h"
 #include "models/pos_category.h"
@@ -161,11 +163,14 @@ public:
 
     // ---- board views (korva_satellite_client_views.cpp) ---------------------------------------
     /// Pick-up tickets still being prepared, oldest first; one entry per ticket split across stations.
-    QList<KitchenOrder> counterPreparingOrders() const;
+    QList<KitchenOrder> counterPreparingOrders() const { return m_boardViews.preparing(); }
     /// Pick-up tickets whose every part is ready, newest first.
-    QList<KitchenOrder> counterReadyOrders() const;
+    QList<KitchenOrder> counterReadyOrders() const { return m_boardViews.ready(); }
+    /// Both views, kept up to date with every change of kitchenOrders, with the steps they took; read
+    /// through this (no copy) when following them closely.
+    const BoardOrderViews &boardViews() const { return m_boardViews; }
     /// The ticket an order belongs to: its type and number ("takeaway::12"), else its id.
-    static QString pickUpGroupKey(const KitchenOrder &order);
+    static QString pickUpGroupKey(const KitchenOrder &order) { return BoardOrderViews::ticketKey(order); }
 
     // ---- media (korva_satellite_client_media.cpp) ----
     /// What a screen displays a media reference from (see KorvaMediaCacheService::resolveMediaPath),
@@ -297,7 +302,8 @@ protected:
     // Readers take the object elements of an array in order, skip the other elements and throw
     // ParseError for a record they cannot read; a replaced list is stored only once it is whole.
     // Open tabs, tab lines and modifier groups are read by the live-event helpers (upsertOpenTab, ...).
-    static QList<KitchenOrder> readKitchenOrders(const QJsonArray &array);
+    /// Reads afresh only the orders whose object changed since the last whole list (m_kitchenOrderReader).
+    QList<KitchenOrder> readKitchenOrders(const QJsonArray &array);
     static QList<RestaurantTable> readTables(const QJsonArray &array);
     static QList<Product> readProducts(const QJsonArray &array);
     static QList<BilliardSession> readBilliardSessions(const QJsonArray &array);
@@ -438,6 +444,16 @@ protected:
     int listeningDiscoveryPort() const;
     // -- end of discovery
 
+    // Every change of kitchenOrders goes through these four (korva_satellite_client_views.cpp), which
+    // keep the index of the orders and the board's views in step with the list.
+    /// Replaces the whole list; the views are derived again, once.
+    void setKitchenOrders(QList<KitchenOrder> orders);
+    void appendKitchenOrder(const KitchenOrder &order);
+    void replaceKitchenOrder(qsizetype index, const KitchenOrder &order);
+    void removeKitchenOrderAt(qsizetype index);
+    /// The position of the first order whose id is exactly `id`; -1 when none.
+    qsizetype indexOfKitchenOrder(const QString &id) const { return m_kitchenOrderIndex.indexOf(m_kitchenOrders, id); }
+
     void setConnectionState(SatelliteConnectionState state) { m_state = state; }
     void setError(std::optional<QString> code, std::optional<QString> message);
     /// Notifies the listeners unless disposed.
@@ -522,6 +538,9 @@ private:
     TableAccessConfig m_tableAccessConfig;
     WaiterPayConfig m_waiterPayConfig;
     QList<KitchenOrder> m_kitchenOrders;
+    KitchenOrderIndex m_kitchenOrderIndex;
+    KitchenOrderListReader m_kitchenOrderReader;
+    BoardOrderViews m_boardViews;
     QList<RestaurantTable> m_tables;
     QList<Product> m_products;
     QList<PosCategory> m_categories;

@@ -355,7 +355,7 @@ void KorvaSatelliteClient::enterDemoMode()
     }
 
     m_billiardSessions = {BilliardSession({.id = QStringLiteral("demo_billiard_1")})};
-    m_kitchenOrders = demoKitchenOrders(m_products, current);
+    setKitchenOrders(demoKitchenOrders(m_products, current));
     m_visualIdentity = demoIdentity();
     m_readyAlertTableIds.clear();
 

@@ -27,15 +27,6 @@ std::optional<QString> presentText(const QJsonObject &payload, QLatin1StringView
     return text;
 }
 
-qsizetype indexOfOrder(const QList<KitchenOrder> &orders, const QString &id)
-{
-    for (qsizetype i = 0; i < orders.size(); ++i) {
-        if (orders.at(i).id() == id)
-            return i;
-    }
-    return -1;
-}
-
 bool isClosed(KitchenStatus status)
 {
     return status == KitchenStatus::served || status == KitchenStatus::cancelled;
@@ -210,13 +201,12 @@ void KorvaSatelliteClient::replaceOrderAndNotifyReady(const KitchenOrder &order,
 {
     if (order.id().isEmpty())
         return;
-    // The list is edited in place: it is shared with nobody, and a copy of it would copy every order.
-    const qsizetype index = indexOfOrder(m_kitchenOrders, order.id());
+    const qsizetype index = indexOfKitchenOrder(order.id());
     const bool wasReady = index >= 0 && m_kitchenOrders.at(index).status() == KitchenStatus::ready;
     if (index >= 0)
-        m_kitchenOrders[index] = order;
+        replaceKitchenOrder(index, order);
     else
-        m_kitchenOrders.append(order);
+        appendKitchenOrder(order);
     if (isClosed(order.status()) && order.tableId())
         m_readyAlertTableIds.remove(order.tableId()->trimmed());
     if (forceEmitReady || (order.status() == KitchenStatus::ready && !wasReady))
@@ -232,22 +222,21 @@ void KorvaSatelliteClient::applyKitchenOrderNew(const QJsonObject &payload)
     const QString key = order.id().trimmed();
     if (key.isEmpty())
         return;
-    const auto hasKey = [&key](const KitchenOrder &candidate) { return QStringView(candidate.id()).trimmed() == key; };
-
-    const auto found = std::find_if(m_kitchenOrders.cbegin(), m_kitchenOrders.cend(), hasKey);
+    // Every order whose trimmed id is the key: the first takes the announcement, the others go.
+    const QList<qsizetype> same = m_kitchenOrderIndex.positionsOf(key);
     std::optional<KitchenStatus> previousStatus;
-    if (found != m_kitchenOrders.cend()) {
-        const qsizetype index = found - m_kitchenOrders.cbegin();
-        const KitchenOrder &previous = *found;
+    if (!same.isEmpty()) {
+        const qsizetype index = same.first();
+        const KitchenOrder &previous = m_kitchenOrders.at(index);
         previousStatus = previous.status();
         // A repeated announcement without lines must not wipe the lines already known.
         if (order.items().isEmpty() && !previous.items().isEmpty())
             order = order.copyWith(std::nullopt, previous.items());
-        m_kitchenOrders[index] = order;
-        m_kitchenOrders.erase(std::remove_if(m_kitchenOrders.begin() + index + 1, m_kitchenOrders.end(), hasKey),
-                              m_kitchenOrders.end());
+        replaceKitchenOrder(index, order);
+        for (qsizetype i = same.size() - 1; i > 0; --i)
+            removeKitchenOrderAt(same.at(i));
     } else {
-        m_kitchenOrders.append(order);
+        appendKitchenOrder(order);
         emitOnStream([this, order] { Q_EMIT newOrder(order); });
     }
     if (order.status() == KitchenStatus::ready && previousStatus != KitchenStatus::ready)
@@ -257,7 +246,12 @@ void KorvaSatelliteClient::applyKitchenOrderNew(const QJsonObject &payload)
 void KorvaSatelliteClient::applyKitchenOrderBumped(const QJsonObject &payload)
 {
     if (const auto deleted = presentText(payload, QLatin1StringView("deleted_order_id"))) {
-        m_kitchenOrders.removeIf([&deleted](const KitchenOrder &order) { return order.id() == *deleted; });
+        const QList<qsizetype> same = m_kitchenOrderIndex.positionsOf(*deleted);
+        // From the end, so the positions still to look at stay where they are.
+        for (qsizetype i = same.size() - 1; i >= 0; --i) {
+            if (m_kitchenOrders.at(same.at(i)).id() == *deleted)
+                removeKitchenOrderAt(same.at(i));
+        }
         return;
     }
     const QJsonValue nested = payload.value(QLatin1StringView("order"));
@@ -283,7 +277,7 @@ void KorvaSatelliteClient::applyKitchenOrderBumped(const QJsonObject &payload)
     const bool stationLimited = station && *station != KitchenStation::all;
     const auto orderStatusText = presentText(payload, QLatin1StringView("order_status"));
 
-    const qsizetype index = indexOfOrder(m_kitchenOrders, *orderId);
+    const qsizetype index = indexOfKitchenOrder(*orderId);
     if (index < 0)
         return;
     const KitchenOrder &current = m_kitchenOrders.at(index);
@@ -315,7 +309,7 @@ void KorvaSatelliteClient::applyKitchenOrderBumped(const QJsonObject &payload)
     const bool becameReady = !wasReady && orderStatus == KitchenStatus::ready;
     if (becameReady)
         emitOrderReady(updated);
-    m_kitchenOrders[index] = std::move(updated);
+    replaceKitchenOrder(index, updated);
 }
 
 void KorvaSatelliteClient::applyKitchenItemToggled(const QJsonObject &payload)
@@ -330,17 +324,25 @@ void KorvaSatelliteClient::applyKitchenItemToggled(const QJsonObject &payload)
 
     qsizetype orderIndex = -1;
     qsizetype itemIndex = -1;
-    for (qsizetype i = 0; i < m_kitchenOrders.size() && orderIndex < 0; ++i) {
+    const auto findItemIn = [&](qsizetype i) {
         const KitchenOrder &order = m_kitchenOrders.at(i);
         if (orderId && order.id() != *orderId)
-            continue;
+            return false;
         for (qsizetype j = 0; j < order.items().size(); ++j) {
             if (order.items().at(j).id() == *itemId) {
                 orderIndex = i;
                 itemIndex = j;
-                break;
+                return true;
             }
         }
+        return false;
+    };
+    // With an order id, only the orders of that id can hold the line; without one, any order may.
+    const QList<qsizetype> candidates = orderId ? m_kitchenOrderIndex.positionsOf(*orderId) : QList<qsizetype>();
+    const qsizetype count = orderId ? candidates.size() : m_kitchenOrders.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        if (findItemIn(orderId ? candidates.at(k) : k))
+            break;
     }
     if (orderIndex < 0)
         return;
@@ -354,7 +356,7 @@ void KorvaSatelliteClient::applyKitchenItemToggled(const QJsonObject &payload)
     KitchenOrder updated = current.copyWith(orderStatus, std::move(items));
     if (!wasReady && orderStatus == KitchenStatus::ready)
         emitOrderReady(updated);
-    m_kitchenOrders[orderIndex] = std::move(updated);
+    replaceKitchenOrder(orderIndex, updated);
 }
 
 void KorvaSatelliteClient::applyKitchenOrderRecalled(const QJsonObject &payload)
@@ -367,7 +369,7 @@ void KorvaSatelliteClient::applyKitchenOrderRecalled(const QJsonObject &payload)
     const auto orderId = presentText(payload, QLatin1StringView("order_id"));
     if (!orderId)
         return;
-    const qsizetype index = indexOfOrder(m_kitchenOrders, *orderId);
+    const qsizetype index = indexOfKitchenOrder(*orderId);
     if (index < 0)
         return;
     // Read as the master wrote it, without trimming.
@@ -380,7 +382,7 @@ void KorvaSatelliteClient::applyKitchenOrderRecalled(const QJsonObject &payload)
     items.reserve(current.items().size());
     for (const KitchenOrderItem &item : current.items())
         items.append(item.copyWith(status));
-    m_kitchenOrders[index] = current.copyWith(status, std::move(items));
+    replaceKitchenOrder(index, current.copyWith(status, std::move(items)));
 }
 
 void KorvaSatelliteClient::applyOrderCallingUpdate(const QJsonValue &payload)
@@ -390,7 +392,7 @@ void KorvaSatelliteClient::applyOrderCallingUpdate(const QJsonValue &payload)
     const QJsonObject object = payload.toObject();
     const QJsonValue list = object.value(QLatin1StringView("kitchen_orders"));
     if (list.isArray()) {
-        m_kitchenOrders = readKitchenOrders(list.toArray());
+        setKitchenOrders(readKitchenOrders(list.toArray()));
         return;
     }
     const QJsonValue nested = object.value(QLatin1StringView("order"));
@@ -412,10 +414,10 @@ void KorvaSatelliteClient::applyWaiterTableReadyAlert(const QJsonObject &payload
         return;
     }
     if (const auto orderId = presentText(payload, QLatin1StringView("order_id"))) {
-        const qsizetype index = indexOfOrder(m_kitchenOrders, *orderId);
+        const qsizetype index = indexOfKitchenOrder(*orderId);
         if (index >= 0) {
             const KitchenOrder ready = m_kitchenOrders.at(index).copyWith(KitchenStatus::ready);
-            m_kitchenOrders[index] = ready;
+            replaceKitchenOrder(index, ready);
             emitOrderReady(ready);
             return;
         }

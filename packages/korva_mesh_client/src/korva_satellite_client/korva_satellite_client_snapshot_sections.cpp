@@ -23,7 +23,8 @@ QList<Record> readObjectElements(const QJsonArray &array, Read read) {
 } // namespace
 
 QList<KitchenOrder> KorvaSatelliteClient::readKitchenOrders(const QJsonArray &array) {
-    return readObjectElements<KitchenOrder>(array, &KitchenOrder::fromMap);
+    // The master sends its whole kitchen again and again, mostly unchanged: those orders are not read again.
+    return m_kitchenOrderReader.read(array);
 }
 
 QList<RestaurantTable> KorvaSatelliteClient::readTables(const QJsonArray &array) {
@@ -55,7 +56,7 @@ void KorvaSatelliteClient::readPromotionSections(const QJsonObject &snapshot) {
 }
 
 void KorvaSatelliteClient::applyKitchenOrdersSection(const QJsonArray &array) {
-    m_kitchenOrders = readKitchenOrders(array);
+    setKitchenOrders(readKitchenOrders(array));
     QSet<QString> tablesWithReadyOrder;
     for (const KitchenOrder &order : std::as_const(m_kitchenOrders)) {
         if (order.status() == KitchenStatus::ready && order.tableId())

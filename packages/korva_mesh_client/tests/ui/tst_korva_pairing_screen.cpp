@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QColor>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -548,6 +550,169 @@ private Q_SLOTS:
         QCOMPARE(dot->property("animating").toBool(), false);
         QCOMPARE(dot->property("progress").toReal(), 0.0);
         QCOMPARE(colorOf(dot->property("color")), QColor(0xF5, 0x9E, 0x0B));
+    }
+
+    void leftAloneTheDotRestsUntilAKey_data()
+    {
+        QTest::addColumn<bool>("withTheMouse");
+        QTest::newRow("a key") << false;
+        QTest::newRow("the mouse") << true;
+    }
+    void leftAloneTheDotRestsUntilAKey()
+    {
+        QFETCH(bool, withTheMouse);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
+        fixture.client->become(SatelliteConnectionState::discovering);
+        QQuickItem *dot = fixture.ui.item(QStringLiteral("korva_pairing_status_dot"));
+        QQuickItem *ring =
+            fixture.ui.child(QStringLiteral("korva_pairing_status_dot"), QStringLiteral("korva_pairing_status_ring"));
+        QVERIFY(dot && ring);
+        QCOMPARE(fixture.ui.state->activity()->timeout(), std::chrono::milliseconds(std::chrono::minutes(10)));
+        QVERIFY(fixture.ui.state->animationsAwake());
+        QVERIFY(dot->property("animating").toBool());
+        QTRY_VERIFY(dot->property("progress").toReal() > 0);
+
+        // Nobody around: the dot stands still, without its ring, and stays so.
+        QSignalSpy awake(fixture.ui.state, &KorvaPairingScreenState::animationsAwakeChanged);
+        fixture.ui.state->activity()->setTimeout(std::chrono::milliseconds(50));
+        QTRY_VERIFY(!fixture.ui.state->animationsAwake());
+        QCOMPARE(awake.size(), 1);
+        QVERIFY(!dot->property("animating").toBool());
+        QCOMPARE(dot->property("progress").toReal(), 0.0);
+        QVERIFY(!ring->isVisible());
+        QTest::qWait(120);
+        QCOMPARE(dot->property("progress").toReal(), 0.0);
+
+        // Someone at the remote or the mouse: it pulses again.
+        if (withTheMouse)
+            QTest::mouseMove(fixture.ui.window.get(), QPoint(200, 300));
+        else
+            QTest::keyClick(fixture.ui.window.get(), Qt::Key_Down);
+        QVERIFY(fixture.ui.state->animationsAwake());
+        QCOMPARE(awake.size(), 2);
+        QVERIFY(dot->property("animating").toBool());
+        QVERIFY(ring->isVisible());
+        fixture.ui.state->activity()->setTimeout(std::chrono::minutes(1));
+        QTRY_VERIFY(dot->property("progress").toReal() > 0);
+    }
+
+    void whatTheScreenShowsCountsAsActivity()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
+        fixture.client->become(SatelliteConnectionState::discovering);
+        const auto rest = [&fixture] {
+            fixture.ui.state->activity()->setTimeout(std::chrono::milliseconds(300));
+            return QTest::qWaitFor([&fixture] { return !fixture.ui.state->animationsAwake(); });
+        };
+        QVERIFY(rest());
+
+        // The client telling of a change that the screen does not show: still resting.
+        fixture.client->become(SatelliteConnectionState::discovering);
+        fixture.client->safeNotifyListeners();
+        QCoreApplication::processEvents();
+        QVERIFY(!fixture.ui.state->animationsAwake());
+        // A master found: its card appears.
+        fixture.client->announce(QStringLiteral("10.0.0.5"), 8089, QStringLiteral("Bistro du Port"));
+        QTRY_VERIFY(fixture.ui.state->animationsAwake());
+        // The same announcement again shows nothing new.
+        QVERIFY(rest());
+        fixture.client->announce(QStringLiteral("10.0.0.5"), 8089, QStringLiteral("Bistro du Port"));
+        QCoreApplication::processEvents();
+        QVERIFY(!fixture.ui.state->animationsAwake());
+        // A new status.
+        fixture.client->become(SatelliteConnectionState::disconnected, QStringLiteral("Impossible de joindre."));
+        QVERIFY(fixture.ui.state->animationsAwake());
+    }
+
+    void outOfSightTheScreenStandsStill_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the window hidden") << QStringLiteral("window");
+        QTest::newRow("the window minimised") << QStringLiteral("minimised");
+        QTest::newRow("the screen hidden") << QStringLiteral("screen");
+        QTest::newRow("covered") << QStringLiteral("covered");
+    }
+    void outOfSightTheScreenStandsStill()
+    {
+        QFETCH(QString, how);
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
+        fixture.client->become(SatelliteConnectionState::discovering);
+        QQuickItem *dot = fixture.ui.item(QStringLiteral("korva_pairing_status_dot"));
+        QVERIFY(dot->property("animating").toBool());
+        if (how == u"window")
+            fixture.ui.window->hide();
+        else if (how == u"minimised")
+            fixture.ui.window->showMinimized();
+        else if (how == u"screen")
+            fixture.ui.screen->setVisible(false);
+        else
+            fixture.ui.screen->setProperty("covered", true);
+        QTRY_VERIFY(!fixture.ui.state->animationsAwake());
+        QVERIFY(!dot->property("animating").toBool());
+        QCOMPARE(dot->property("progress").toReal(), 0.0);
+
+        if (how == u"window" || how == u"minimised")
+            fixture.ui.window->showNormal();
+        else if (how == u"screen")
+            fixture.ui.screen->setVisible(true);
+        else
+            fixture.ui.screen->setProperty("covered", false);
+        QTRY_VERIFY(fixture.ui.state->animationsAwake());
+        QVERIFY(dot->property("animating").toBool());
+        QTRY_VERIFY(dot->property("progress").toReal() > 0);
+    }
+
+    void theCursorBlinksInTwoStatesAndRestsShown()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
+        QQuickItem *field = fixture.ui.item(QStringLiteral("korva_pairing_ip_field"));
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->property("cursorVisible").toBool());
+        const QList<QQuickItem *> cursors = fixture.ui.named(QStringLiteral("korva_pairing_field_cursor"), field);
+        QCOMPARE(cursors.size(), 1);
+        QQuickItem *cursor = cursors.first();
+        QVERIFY(cursor->property("blinking").toBool());
+        QList<qreal> opacities;
+        connect(cursor, &QQuickItem::opacityChanged, this, [&] { opacities.append(cursor->opacity()); });
+        QTRY_VERIFY_WITH_TIMEOUT(opacities.size() >= 3, 10000);
+        for (const qreal opacity : std::as_const(opacities))
+            QVERIFY2(opacity == 0 || opacity == 1, qPrintable(QString::number(opacity)));
+
+        // Left alone, it stays shown, still.
+        fixture.ui.state->activity()->setTimeout(std::chrono::milliseconds(50));
+        QTRY_VERIFY(!cursor->property("blinking").toBool());
+        QCOMPARE(cursor->opacity(), 1.0);
+        QVERIFY(cursor->isVisible());
+        // Typing wakes it.
+        fixture.ui.type(QStringLiteral("1"));
+        QVERIFY(cursor->property("blinking").toBool());
+    }
+
+    void theSpinnerTurnsInStepsAndRests()
+    {
+        ScreenFixture fixture;
+        QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
+        fixture.client->become(SatelliteConnectionState::authenticating);
+        QQuickItem *arc =
+            fixture.ui.child(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("korva_pairing_spinner_arc"));
+        QVERIFY(arc);
+        QTRY_VERIFY(arc->isVisible());
+        QList<qreal> angles;
+        connect(arc, &QQuickItem::rotationChanged, this, [&] { angles.append(arc->rotation()); });
+        QTRY_VERIFY(angles.size() >= 3);
+        for (const qreal angle : std::as_const(angles))
+            QVERIFY2(std::fmod(angle, 22.5) == 0, qPrintable(QString::number(angle)));
+
+        fixture.ui.state->activity()->setTimeout(std::chrono::milliseconds(50));
+        QTRY_COMPARE(arc->rotation(), 0.0);
+        QVERIFY(!fixture.ui.state->animationsAwake());
+        const qsizetype turns = angles.size();
+        QTest::qWait(120);
+        QCOMPARE(angles.size(), turns);
     }
 
     void theDemoButton()

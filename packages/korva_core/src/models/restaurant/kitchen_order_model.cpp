@@ -1,7 +1,9 @@
 #include "models/restaurant/kitchen_order_model.h"
 
+#include <QCborMap>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include "utils/json_value_reading.h"
 
@@ -140,11 +142,62 @@ QString courseTypeName(CourseType course)
 
 namespace {
 
+bool isJsonBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+/// What the master sends almost always, an array of plain texts ("[\"sans oignon\",\"sauce maison\"]"),
+/// read in place: a JSON document per line is most of a snapshot's lines' cost. None for anything
+/// else (escapes, other values, characters from the surrogates up), which the JSON reader takes.
+std::optional<QStringList> readPlainTextArray(QStringView text)
+{
+    qsizetype at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && isJsonBlank(text[at]))
+            ++at;
+    };
+    const auto next = [&](char16_t c) {
+        if (at >= text.size() || text[at] != c)
+            return false;
+        ++at;
+        skipBlanks();
+        return true;
+    };
+    skipBlanks();
+    if (!next(u'['))
+        return std::nullopt;
+    QStringList texts;
+    if (!next(u']')) {
+        do {
+            if (at >= text.size() || text[at] != u'"')
+                return std::nullopt;
+            const qsizetype start = ++at;
+            while (at < text.size() && text[at] != u'"') {
+                const char16_t c = text[at].unicode();
+                if (c == u'\\' || c < 0x20 || c >= 0xD800)
+                    return std::nullopt;
+                ++at;
+            }
+            if (at >= text.size())
+                return std::nullopt;
+            texts.append(text.sliced(start, at - start).toString());
+            ++at;
+            skipBlanks();
+        } while (next(u','));
+        if (!next(u']'))
+            return std::nullopt;
+    }
+    return at == text.size() ? std::optional(texts) : std::nullopt;
+}
+
 QStringList readModifiers(const JsonField &field)
 {
     const auto text = readOptionalText(field);
     if (!text || text->isEmpty())
         return {};
+    if (std::optional<QStringList> plain = readPlainTextArray(*text))
+        return *std::move(plain);
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
     if (!document.isArray())
         return {};
@@ -165,25 +218,72 @@ constexpr std::array itemKeys{
 
 } // namespace
 
-KitchenOrderItem KitchenOrderItem::fromMap(const QJsonObject &map)
+namespace {
+
+/// Texts that many orders of a list repeat (a product, a server, a type), held once: each one held
+/// is an allocation made now and a free when the list goes, most of what a big list costs.
+/// Those of the last list serve again, so that the list that goes frees none of them.
+struct SharedTexts {
+    QSet<QString> &held;
+    const QSet<QString> &earlier;
+
+    QString share(QString text) const
+    {
+        // An empty text stays as it is: a set holds one of the null and the empty texts.
+        if (text.isEmpty())
+            return text;
+        if (const auto found = held.constFind(text); found != held.constEnd())
+            return *found;
+        if (const auto found = earlier.constFind(text); found != earlier.constEnd()) {
+            held.insert(*found);
+            return *found;
+        }
+        held.insert(text);
+        return text;
+    }
+    std::optional<QString> share(std::optional<QString> text) const
+    {
+        return text ? std::optional(share(*std::move(text))) : std::nullopt;
+    }
+};
+
+/// The text itself without a pool.
+template<typename Text>
+Text shared(const SharedTexts *texts, Text text)
 {
-    const Fields defaults;
+    return texts ? texts->share(std::move(text)) : std::move(text);
+}
+
+/// A line read; its order's id, when it is the same text, is shared rather than held twice.
+KitchenOrderItem readItem(const QJsonObject &map, const QString *orderId, const SharedTexts *texts)
+{
+    static const KitchenOrderItem::Fields defaults;
     const auto [id, kitchenOrderId, productId, productRef, productLabel, quantity, course, status, modifiers, notes,
                 station, preparedAt] = pickMembers(map, itemKeys);
-    return KitchenOrderItem(Fields{
+    QString ownOrderId = readText(kitchenOrderId);
+    if (orderId && ownOrderId == *orderId)
+        ownOrderId = *orderId;
+    return KitchenOrderItem(KitchenOrderItem::Fields{
         .id = readText(id),
-        .kitchenOrderId = readText(kitchenOrderId),
+        .kitchenOrderId = std::move(ownOrderId),
         .productId = readStrictTruncatedInteger(productId).value_or(defaults.productId),
-        .productRef = readText(productRef),
-        .productLabel = readText(productLabel),
+        .productRef = shared(texts, readText(productRef)),
+        .productLabel = shared(texts, readText(productLabel)),
         .quantity = readStrictNumber(quantity).value_or(defaults.quantity),
         .course = courseTypeFromString(readOptionalText(course)),
         .status = kitchenStatusFromString(readOptionalText(status)),
         .modifiers = readModifiers(modifiers),
-        .notes = readOptionalText(notes),
+        .notes = shared(texts, readOptionalText(notes)),
         .station = kitchenStationFromString(readOptionalText(station)),
         .preparedAt = readDate(preparedAt),
     });
+}
+
+} // namespace
+
+KitchenOrderItem KitchenOrderItem::fromMap(const QJsonObject &map)
+{
+    return readItem(map, nullptr, nullptr);
 }
 
 KitchenOrderItem KitchenOrderItem::copyWith(std::optional<KitchenStatus> status,
@@ -201,7 +301,7 @@ KitchenOrderItem KitchenOrderItem::copyWith(std::optional<KitchenStatus> status,
 
 namespace {
 
-QList<KitchenOrderItem> readItems(const JsonField &field)
+QList<KitchenOrderItem> readItems(const JsonField &field, const QString &orderId, const SharedTexts *texts)
 {
     if (!field.value.isArray())
         return {};
@@ -210,7 +310,7 @@ QList<KitchenOrderItem> readItems(const JsonField &field)
     items.reserve(array.size());
     for (const QJsonValue &element : array) {
         if (element.isObject())
-            items.append(KitchenOrderItem::fromMap(element.toObject()));
+            items.append(readItem(element.toObject(), &orderId, texts));
     }
     return items;
 }
@@ -235,24 +335,43 @@ constexpr std::array orderKeys{
 
 } // namespace
 
-KitchenOrder KitchenOrder::fromMap(const QJsonObject &map)
+KitchenOrder::KitchenOrder()
 {
-    const Fields defaults;
+    // Default orders share one record: a list resized or a default argument costs no allocation.
+    static const QExplicitlySharedDataPointer<const Data> defaults(new Data(Fields{}));
+    d = defaults;
+}
+
+KitchenOrder::KitchenOrder(Fields fields)
+    : d(new Data(std::move(fields)))
+{
+}
+
+namespace {
+
+/// An order read; `readTheClock` tells whether it took the time of reading for want of its own.
+KitchenOrder readOrder(const QJsonObject &map, bool &readTheClock, const SharedTexts *texts)
+{
+    using Fields = KitchenOrder::Fields;
+    static const Fields defaults;
     const auto [id, orderNumber, orderType, tableId, tableName, floorName, serverName, createdAt, status, items,
                 tentNumber, generalNotes, guestCount, station, isVoidNotice, voidReason, isPaid, saleId,
                 dailyCallNumber, showOnTv] = pickMembers(map, orderKeys);
     const std::optional<QDateTime> created = readDate(createdAt);
+    readTheClock = !created;
+    QString ownId = readText(id);
+    QList<KitchenOrderItem> lines = readItems(items, ownId, texts);
     return KitchenOrder(Fields{
-        .id = readText(id),
+        .id = std::move(ownId),
         .orderNumber = readText(orderNumber, defaults.orderNumber),
-        .orderType = readText(orderType, defaults.orderType),
+        .orderType = shared(texts, readText(orderType, defaults.orderType)),
         .tableId = readOptionalText(tableId),
-        .tableName = readOptionalText(tableName),
-        .floorName = readOptionalText(floorName),
-        .serverName = readText(serverName, defaults.serverName),
+        .tableName = shared(texts, readOptionalText(tableName)),
+        .floorName = shared(texts, readOptionalText(floorName)),
+        .serverName = shared(texts, readText(serverName, defaults.serverName)),
         .createdAt = created ? *created : QDateTime::currentDateTime(),
         .status = kitchenStatusFromString(readOptionalText(status)),
-        .items = readItems(items),
+        .items = std::move(lines),
         .tentNumber = readOptionalText(tentNumber),
         .generalNotes = readOptionalText(generalNotes),
         .guestCount = readStrictTruncatedInteger(guestCount).value_or(defaults.guestCount),
@@ -266,10 +385,65 @@ KitchenOrder KitchenOrder::fromMap(const QJsonObject &map)
     });
 }
 
+} // namespace
+
+KitchenOrder KitchenOrder::fromMap(const QJsonObject &map)
+{
+    bool readTheClock = false;
+    return readOrder(map, readTheClock, nullptr);
+}
+
+QList<KitchenOrder> KitchenOrderListReader::read(const QJsonArray &array)
+{
+    QList<KitchenOrder> orders;
+    orders.reserve(array.size());
+    QList<Read> reads;
+    reads.reserve(array.size());
+    // The objects come mostly in the order of last time, some gone, changed or added: each is compared
+    // with the next one of last time, then with the one after it (one gone or changed before it).
+    qsizetype next = 0;
+    QSet<QString> held;
+    const SharedTexts texts{held, m_texts};
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject object = element.toObject();
+        // The same container seen as CBOR, whose equality tells integers from reals and compares texts
+        // exactly: an equal object reads as the same order.
+        QCborMap source = QCborMap::fromJsonObject(object);
+        const Read *same = nullptr;
+        for (const qsizetype at : {next, next + 1}) {
+            if (at < m_last.size() && m_last.at(at).reusable && m_last.at(at).source == source) {
+                same = &m_last.at(at);
+                next = at + 1;
+                break;
+            }
+        }
+        if (same) {
+            reads.append(*same);
+        } else {
+            bool readTheClock = false;
+            KitchenOrder order = readOrder(object, readTheClock, &texts);
+            // Read with the clock, it is read again next time, as fromMap() would.
+            reads.append({std::move(source), std::move(order), !readTheClock});
+        }
+        orders.append(reads.last().order);
+    }
+    m_last = std::move(reads);
+    m_texts = std::move(held);
+    return orders;
+}
+
+void KitchenOrderListReader::clear()
+{
+    m_last.clear();
+    m_texts.clear();
+}
+
 KitchenOrder KitchenOrder::copyWith(std::optional<KitchenStatus> status, std::optional<QList<KitchenOrderItem>> items,
                                     std::optional<bool> isPaid, std::optional<bool> showOnTv) const
 {
-    Fields fields = m;
+    Fields fields = d->fields;
     if (status)
         fields.status = *status;
     if (items)
@@ -283,20 +457,21 @@ KitchenOrder KitchenOrder::copyWith(std::optional<KitchenStatus> status, std::op
 
 bool KitchenOrder::isDineIn() const
 {
-    return m.orderType == u"dineIn" || m.orderType == u"table";
+    return d->fields.orderType == u"dineIn" || d->fields.orderType == u"table";
 }
 
 bool KitchenOrder::isVisibleOnTv() const
 {
-    if (m.isVoidNotice)
+    if (d->fields.isVoidNotice)
         return false;
-    if (m.showOnTv)
+    if (d->fields.showOnTv)
         return true;
     return !isDineIn();
 }
 
 KitchenStation KitchenOrder::resolvedStation() const
 {
+    const Fields &m = d->fields;
     if (m.station && *m.station != KitchenStation::all)
         return *m.station;
     if (m.items.isEmpty())

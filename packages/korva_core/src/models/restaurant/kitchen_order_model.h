@@ -2,10 +2,15 @@
 
 #include <optional>
 
+#include <QCborMap>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
+#include <QExplicitlySharedDataPointer>
+#include <QSet>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +77,9 @@ private:
 };
 
 /// @brief One kitchen ticket: the order a guest collects or a waiter serves, with its lines.
+///
+/// Implicitly shared and never changed once made (copyWith makes another): a copy costs one reference,
+/// so the board's views and the event streams hold copies freely.
 class KitchenOrder {
 public:
     struct Fields {
@@ -97,30 +105,32 @@ public:
         bool showOnTv = false;
     };
 
-    KitchenOrder() = default;
-    explicit KitchenOrder(Fields fields) : m(std::move(fields)) {}
+    KitchenOrder();
+    explicit KitchenOrder(Fields fields);
 
-    const QString &id() const { return m.id; }
-    const QString &orderNumber() const { return m.orderNumber; }
-    const QString &orderType() const { return m.orderType; }
-    const std::optional<QString> &tableId() const { return m.tableId; }
-    const std::optional<QString> &tableName() const { return m.tableName; }
-    const std::optional<QString> &floorName() const { return m.floorName; }
-    const QString &serverName() const { return m.serverName; }
-    const QDateTime &createdAt() const { return m.createdAt; }
-    KitchenStatus status() const { return m.status; }
-    const QList<KitchenOrderItem> &items() const { return m.items; }
-    const std::optional<QString> &tentNumber() const { return m.tentNumber; }
-    const std::optional<QString> &generalNotes() const { return m.generalNotes; }
-    qint64 guestCount() const { return m.guestCount; }
-    const std::optional<KitchenStation> &station() const { return m.station; }
-    bool isVoidNotice() const { return m.isVoidNotice; }
-    const std::optional<QString> &voidReason() const { return m.voidReason; }
-    bool isPaid() const { return m.isPaid; }
-    const std::optional<QString> &saleId() const { return m.saleId; }
-    const std::optional<qint64> &dailyCallNumber() const { return m.dailyCallNumber; }
-    bool showOnTv() const { return m.showOnTv; }
-    const Fields &fields() const { return m; }
+    const QString &id() const { return d->fields.id; }
+    const QString &orderNumber() const { return d->fields.orderNumber; }
+    const QString &orderType() const { return d->fields.orderType; }
+    const std::optional<QString> &tableId() const { return d->fields.tableId; }
+    const std::optional<QString> &tableName() const { return d->fields.tableName; }
+    const std::optional<QString> &floorName() const { return d->fields.floorName; }
+    const QString &serverName() const { return d->fields.serverName; }
+    const QDateTime &createdAt() const { return d->fields.createdAt; }
+    KitchenStatus status() const { return d->fields.status; }
+    const QList<KitchenOrderItem> &items() const { return d->fields.items; }
+    const std::optional<QString> &tentNumber() const { return d->fields.tentNumber; }
+    const std::optional<QString> &generalNotes() const { return d->fields.generalNotes; }
+    qint64 guestCount() const { return d->fields.guestCount; }
+    const std::optional<KitchenStation> &station() const { return d->fields.station; }
+    bool isVoidNotice() const { return d->fields.isVoidNotice; }
+    const std::optional<QString> &voidReason() const { return d->fields.voidReason; }
+    bool isPaid() const { return d->fields.isPaid; }
+    const std::optional<QString> &saleId() const { return d->fields.saleId; }
+    const std::optional<qint64> &dailyCallNumber() const { return d->fields.dailyCallNumber; }
+    bool showOnTv() const { return d->fields.showOnTv; }
+    const Fields &fields() const { return d->fields; }
+    /// A copy of the very same order (not merely an equal one): a cheap test that nothing changed.
+    bool sharesDataWith(const KitchenOrder &other) const { return d == other.d; }
 
     /// Throws ParseError when a numeric key, or one of the lines, cannot be read.
     static KitchenOrder fromMap(const QJsonObject &map);
@@ -135,7 +145,38 @@ public:
     KitchenStation resolvedStation() const;
 
 private:
-    Fields m;
+    struct Data : QSharedData {
+        explicit Data(Fields fields)
+            : fields(std::move(fields)) {}
+        Fields fields;
+    };
+    QExplicitlySharedDataPointer<const Data> d;
 };
 
+/// @brief Reads the whole lists of kitchen orders that the master sends again and again (snapshots,
+/// calling updates), reading afresh only the orders whose object changed.
+///
+/// Keeps the objects of the last list read, each with the order read from it: an object equal to
+/// its counterpart of last time gives that order back, shared, exactly as fromMap() would read it
+/// again. An order that took the time of reading (no creation time of its own) is always read again.
+class KitchenOrderListReader {
+public:
+    /// The orders of the array's objects, in its order, as KitchenOrder::fromMap() reads them; other
+    /// elements are passed over. A throw leaves no list, and what was kept from last time.
+    QList<KitchenOrder> read(const QJsonArray &array);
+    /// Forgets the last list.
+    void clear();
+
+private:
+    struct Read {
+        QCborMap source;
+        KitchenOrder order;
+        bool reusable = false;
+    };
+    QList<Read> m_last;
+    /// The texts its orders share (types, servers, products, notes), for the next list to share too.
+    QSet<QString> m_texts;
+};
+
+Q_DECLARE_TYPEINFO(KitchenOrder, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(KitchenOrder)
