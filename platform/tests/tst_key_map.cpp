@@ -7,6 +7,7 @@
 
 #include "item_tree.h"
 #include "key_map.h"
+#include "qml_warning_support.h"
 
 namespace {
 const char *scene = R"QML(
@@ -101,6 +102,8 @@ class TestKeyMap : public QObject {
 private Q_SLOTS:
     void init()
     {
+        // A QML warning (a binding loop, a script error) fails the test function it shows in.
+        QmlWarnings::failOnQmlWarnings();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->loadData(scene);
         QCOMPARE(m_engine->rootObjects().size(), 1);
@@ -112,7 +115,11 @@ private Q_SLOTS:
         item("a")->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(focusedName(), QStringLiteral("a"));
     }
-    void cleanup() { m_engine.reset(); }
+    void cleanup()
+    {
+        QmlWarnings::failOnQmlWarnings();
+        m_engine.reset();
+    }
 
     /// Replaces the common scene with the scrolling one.
     bool loadScrollingScene()

@@ -12,6 +12,7 @@
 #include "item_tree.h"
 #include "key_map.h"
 #include "korva_fonts.h"
+#include "master_network_access_factory.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
 #include "tv_board_layout_metrics.h"
@@ -135,7 +136,10 @@ void BoardHarness::setNow(const QDateTime &now)
 
 bool BoardHarness::show(QSize size, bool rightToLeft)
 {
+    if (!m_networkAccess)
+        m_networkAccess = std::make_unique<MasterNetworkAccessFactory>(m_client);
     m_view = std::make_unique<QQuickView>();
+    m_view->engine()->setNetworkAccessManagerFactory(m_networkAccess.get());
     m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_view->setColor(QColor(0x07, 0x0B, 0x11));
     m_view->resize(size);

@@ -14,6 +14,7 @@
 
 class MemoryPreferenceStore;
 class KorvaKeyMap;
+class MasterNetworkAccessFactory;
 
 /// @brief A satellite client whose mirror and link state a harness sets directly.
 class BoardHarnessClient : public KorvaSatelliteClient {
@@ -77,6 +78,8 @@ private:
     qint64 m_monotonicMs = 1'000'000;
     QPointer<BoardHarnessClient> m_client;
     QPointer<TvBoardController> m_controller;
+    /// The network access of the application's engine; outlives every view.
+    std::unique_ptr<MasterNetworkAccessFactory> m_networkAccess;
     std::unique_ptr<QQuickView> m_view;
     QPointer<QQuickItem> m_screen;
 };

@@ -16,6 +16,7 @@
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
 #include "korva_tv_app.h"
+#include "master_network_access_factory.h"
 #include "reduced_motion.h"
 #include "render_backend.h"
 #include "screenshot_capture.h"
@@ -132,7 +133,11 @@ int main(int argc, char *argv[])
     KorvaTvApp korva(std::chrono::seconds(10), std::move(services));
     korva.start();
 
+    // Made before the engine, which it must outlive: what a screen fetches from the master (a picture
+    // not cached yet) carries the lease, and nothing sent anywhere else does.
+    MasterNetworkAccessFactory networkAccess(korva.client());
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&networkAccess);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&korva, &KorvaTvApp::localeChanged, &engine, &QQmlEngine::retranslate);
     QVariantMap initialProperties{{QStringLiteral("app"), QVariant::fromValue(&korva)}};

@@ -11,8 +11,10 @@
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
 #include "korva_tv_app.h"
+#include "master_network_access_factory.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
+#include "qml_warning_support.h"
 
 namespace {
 
@@ -53,9 +55,11 @@ struct AppFixture {
     }
 };
 
-/// The application's main window, as main() loads it.
-QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, KorvaTvApp &app)
+/// The application's main window, as main() loads it; `networkAccess` outlives the engine.
+QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, KorvaTvApp &app,
+                             MasterNetworkAccessFactory &networkAccess)
 {
+    engine.setNetworkAccessManagerFactory(&networkAccess);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
@@ -68,6 +72,10 @@ class TestKorvaTvApp : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -176,8 +184,9 @@ private Q_SLOTS:
         // Decided before the event loop runs, so before any frame.
         QCOMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
         QVERIFY(fixture.client->isDemoMode());
+        MasterNetworkAccessFactory networkAccess(app.client());
         QQmlApplicationEngine engine;
-        QQuickWindow *window = loadMainWindow(engine, app);
+        QQuickWindow *window = loadMainWindow(engine, app, networkAccess);
         QVERIFY(window);
         bool pairingSeen = false;
         int frames = 0;
@@ -201,8 +210,9 @@ private Q_SLOTS:
         AppFixture fixture;
         KorvaTvApp app(std::chrono::seconds(10), fixture.services());
         app.start();
+        MasterNetworkAccessFactory networkAccess(app.client());
         QQmlApplicationEngine engine;
-        QQuickWindow *window = loadMainWindow(engine, app);
+        QQuickWindow *window = loadMainWindow(engine, app, networkAccess);
         QVERIFY(window);
         window->resize(1280, 720);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -224,8 +234,9 @@ private Q_SLOTS:
         AppFixture fixture;
         KorvaTvApp app(std::chrono::seconds(10), fixture.services());
         app.start();
+        MasterNetworkAccessFactory networkAccess(app.client());
         QQmlApplicationEngine engine;
-        QQuickWindow *window = loadMainWindow(engine, app);
+        QQuickWindow *window = loadMainWindow(engine, app, networkAccess);
         QVERIFY(window);
         const auto find = [window](const char *name) {
             return QPointer<QQuickItem>(window->findChild<QQuickItem *>(QLatin1StringView(name)));
@@ -263,8 +274,9 @@ private Q_SLOTS:
         fixture.preferences->setString(KorvaTvApp::localePreferenceKey(), QStringLiteral("ar"));
         KorvaTvApp app(std::chrono::seconds(10), fixture.services());
         app.start();
+        MasterNetworkAccessFactory networkAccess(app.client());
         QQmlApplicationEngine engine;
-        QQuickWindow *window = loadMainWindow(engine, app);
+        QQuickWindow *window = loadMainWindow(engine, app, networkAccess);
         QVERIFY(window);
         window->resize(1280, 720);
         // The badge sits top-left in French; mirrored, it moves to the right-hand side.

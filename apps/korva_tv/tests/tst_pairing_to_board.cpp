@@ -14,9 +14,11 @@
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
 #include "korva_tv_app.h"
+#include "master_network_access_factory.h"
 #include "master_simulator.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
+#include "qml_warning_support.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ struct PairingApp {
     const int discoveryPort = freeUdpPort();
     QPointer<KorvaSatelliteClient> client;
     std::unique_ptr<KorvaTvApp> app;
+    std::unique_ptr<MasterNetworkAccessFactory> networkAccess; // outlives the engine
     QQmlApplicationEngine engine;
     QPointer<QQuickWindow> window;
 
@@ -62,6 +65,8 @@ struct PairingApp {
         };
         app = std::make_unique<KorvaTvApp>(10s, services);
         app->start();
+        networkAccess = std::make_unique<MasterNetworkAccessFactory>(app->client());
+        engine.setNetworkAccessManagerFactory(networkAccess.get());
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app.get())}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
@@ -123,6 +128,10 @@ class TestPairingToBoard : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

@@ -12,6 +12,7 @@
 #include "board_harness.h"
 #include "tv_board_presenter.h"
 #include "korva_qml_plugins.h"
+#include "qml_warning_support.h"
 #include "tv_tile_pager.h"
 
 namespace {
@@ -149,6 +150,10 @@ class TestTvCallBoardScreen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void boardKeysOpenTheSettings_data()

@@ -22,6 +22,8 @@
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
+#include "master_network_access_factory.h"
+#include "qml_warning_support.h"
 #include "tv_board_controller.h"
 #include "tv_settings_panel.h"
 
@@ -112,6 +114,7 @@ struct DialogFixture {
     std::unique_ptr<LinkClient> client;
     std::unique_ptr<TvBoardController> controller;
     std::shared_ptr<CountingCue> cue = std::make_shared<CountingCue>();
+    std::unique_ptr<MasterNetworkAccessFactory> networkAccess; // outlives the engine
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     QObject *dialog = nullptr;
@@ -132,6 +135,10 @@ struct DialogFixture {
         controller = std::make_unique<TvBoardController>(client.get(), stores.preferences);
         controller->soundCue = cue;
 
+        // Set before the one it replaces goes: the engine's loader threads may ask for a manager at any time.
+        auto access = std::make_unique<MasterNetworkAccessFactory>(client.get());
+        engine.setNetworkAccessManagerFactory(access.get());
+        networkAccess = std::move(access);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(kHostQml, QUrl(QStringLiteral("qrc:/tst_tv_settings_dialog/Host.qml")));
@@ -294,6 +301,10 @@ class TestTvSettingsDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

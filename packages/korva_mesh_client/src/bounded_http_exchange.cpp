@@ -78,6 +78,7 @@ QCoro::Task<BoundedHttpAnswer> send(QNetworkAccessManager *manager, QNetworkRequ
                                     .error = QStringLiteral("no whole answer within %1 ms").arg(deadline.count())};
     if (watch->tooLarge)
         co_return BoundedHttpAnswer{.outcome = BoundedHttpAnswer::Outcome::tooLarge,
+                                    .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                     .error = QStringLiteral("answer larger than %1 bytes").arg(maxAnswerBytes)};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
@@ -87,8 +88,18 @@ QCoro::Task<BoundedHttpAnswer> send(QNetworkAccessManager *manager, QNetworkRequ
                                                                             : BoundedHttpAnswer::Outcome::failed;
         co_return BoundedHttpAnswer{.outcome = outcome, .error = reply->errorString()};
     }
+    const QByteArray answerBody = reply->readAll();
+    // Qt may take a reset connection for the end of the answer: shorter than announced, it was cut short
+    // (unless compressed, where the announced length is that of the compressed bytes).
+    bool lengthAnnounced = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthAnnounced);
+    if (lengthAnnounced && verb != "HEAD" && status != 204 && status != 304 &&
+        reply->rawHeader("Content-Encoding").isEmpty() && answerBody.size() < announced)
+        co_return BoundedHttpAnswer{.error = QStringLiteral("answer cut short: %1 of %2 bytes")
+                                                 .arg(answerBody.size())
+                                                 .arg(announced)};
     co_return BoundedHttpAnswer{.outcome = BoundedHttpAnswer::Outcome::answered, .status = status,
-                                .body = reply->readAll()};
+                                .body = answerBody};
 }
 
 } // namespace BoundedHttp

@@ -19,7 +19,7 @@ struct BoundedHttpAnswer {
         failed,   ///< no answer, or one cut short (reset, closed before its announced length)
     };
     Outcome outcome = Outcome::failed;
-    /// The HTTP status; 0 unless answered.
+    /// The HTTP status; 0 unless answered, or abandoned as too large once its head was in.
     int status = 0;
     QByteArray body;
     /// Why it was not answered; never the address (it may carry a token).

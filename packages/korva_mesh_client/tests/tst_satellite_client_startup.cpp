@@ -381,6 +381,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("k1")} << 0;
         QTest::newRow("not JSON") << QStringLiteral("[{") << QStringList{QStringLiteral("previous")} << 1;
         QTest::newRow("not an array") << QStringLiteral(R"({"a":1})") << QStringList{QStringLiteral("previous")} << 0;
+        // JSON all the same, though Qt's reader refuses a bare value at the top level.
+        QTest::newRow("a bare number") << QStringLiteral(" 42 ") << QStringList{QStringLiteral("previous")} << 0;
+        QTest::newRow("a bare text") << QStringLiteral(R"("k1")") << QStringList{QStringLiteral("previous")} << 0;
         QTest::newRow("blank") << QStringLiteral("  ") << QStringList{QStringLiteral("previous")} << 0;
     }
     void outboxLoading()

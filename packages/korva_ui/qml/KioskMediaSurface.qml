@@ -33,7 +33,9 @@ Item {
         property url url
         property bool animatedPicture: false
         readonly property Image picture: animatedPicture ? moving : still
-        readonly property int status: String(url) === "" ? Image.Null : picture.status
+        /// Either picture's status moved. Taken from the pictures themselves, not from a binding over
+        /// them: the surface answers it by clearing urls, which would re-enter such a binding.
+        signal pictureStatusChanged()
         readonly property int fillMode: media.fillModeFor(fit, Qt.size(width, height),
                                                           Qt.size(picture.implicitWidth, picture.implicitHeight))
         readonly property int horizontalAlignment: media.horizontalAlignmentOf(alignment)
@@ -50,6 +52,7 @@ Item {
             fillMode: slot.fillMode
             horizontalAlignment: slot.horizontalAlignment
             verticalAlignment: slot.verticalAlignment
+            onStatusChanged: slot.pictureStatusChanged()
         }
         AnimatedImage {
             id: moving
@@ -61,6 +64,7 @@ Item {
             fillMode: slot.fillMode
             horizontalAlignment: slot.horizontalAlignment
             verticalAlignment: slot.verticalAlignment
+            onStatusChanged: slot.pictureStatusChanged()
         }
     }
 
@@ -99,16 +103,17 @@ Item {
             settle(back);
         }
 
-        // Called on every status change of a slot; a slot loading a superseded source is ignored.
+        // Called on every status change of a slot's pictures; a slot loading a superseded source is ignored.
         function settle(slot) {
             if (String(slot.url) === "" || !d.same(slot.url, resolved.source) || resolved.showsFallback)
                 return;
-            if (slot.status === Image.Ready && front !== slot) {
+            const status = slot.picture.status;
+            if (status === Image.Ready && front !== slot) {
                 const previous = front;
                 front = slot;
                 if (previous !== null)
                     previous.url = "";
-            } else if (slot.status === Image.Error) {
+            } else if (status === Image.Error) {
                 failed = true;
                 first.url = "";
                 second.url = "";
@@ -123,7 +128,7 @@ Item {
         fit: root.fit
         alignment: root.alignment
         visible: d.front === first && !root.showingFallback
-        onStatusChanged: d.settle(first)
+        onPictureStatusChanged: d.settle(first)
     }
     PictureSlot {
         id: second
@@ -131,7 +136,7 @@ Item {
         fit: root.fit
         alignment: root.alignment
         visible: d.front === second && !root.showingFallback
-        onStatusChanged: d.settle(second)
+        onPictureStatusChanged: d.settle(second)
     }
 
     Loader {

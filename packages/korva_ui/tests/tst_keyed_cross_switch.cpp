@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "qml_warning_support.h"
+
 Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 
 namespace {
@@ -56,6 +58,10 @@ class TestKeyedCrossSwitch : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void aNewKeyCrossFadesAndTheOutgoingKeepsItsPayload()
     {
         Scene scene(120);

@@ -1,17 +1,21 @@
 #include <algorithm>
 #include <memory>
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "korva_fonts.h"
+#include "qml_warning_support.h"
 
 Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 
@@ -73,6 +77,10 @@ class TestKioskBrandVisuals : public QObject {
     }
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
@@ -153,6 +161,37 @@ private Q_SLOTS:
         QVERIFY(surface->property("showingFallback").toBool());
         QVERIFY(child(surface.get(), "fallback_marker"));
         QVERIFY(!visibleReadyPicture(surface.get()));
+    }
+
+    void surfaceFallsBackWhenThePictureCannotBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a picture") << QByteArray("<html>401 Unauthorized</html>");
+        QImage image(64, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        QTest::newRow("cut short") << png.left(png.size() / 2);
+    }
+    void surfaceFallsBackWhenThePictureCannotBeRead()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString name = QStringLiteral("unreadable_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-');
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        // The picture's own complaint is what this case is about, and must come exactly once; a binding
+        // loop or a script error on top of it still fails.
+        const QString complaint = QStringLiteral("QML Image: Error decoding: .*");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(complaint + QRegularExpression::escape(name)));
+        auto logo = make(QStringLiteral("KioskBrandLogo { size: 50; logoPath: '%1' }").arg(file.fileName()));
+        QVERIFY(logo);
+        QQuickItem *surface = child(logo.get(), "kiosk_brand_logo_picture");
+        QTRY_VERIFY(surface->property("showingFallback").toBool());
+        QVERIFY(!visibleReadyPicture(surface));
+        QVERIFY(child(logo.get(), "kiosk_brand_logo_emblem")->isVisible());
+        QCOMPARE(logo->implicitWidth(), 50.0);
     }
 
     void surfaceShowsAPictureAndKeepsItWhileTheNextLoads()

@@ -124,6 +124,7 @@ void MasterSimulator::stop()
     for (QTcpSocket *socket : sockets)
         socket->abort();
     m_pending.clear();
+    m_unanswered.clear();
     delete m_announcer;
     delete m_webSockets;
     delete m_server;
@@ -169,6 +170,7 @@ void MasterSimulator::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
+            m_unanswered.remove(socket);
             socket->deleteLater();
         });
     }
@@ -201,11 +203,17 @@ void MasterSimulator::onReadyRead(QTcpSocket *socket)
     socket->read(*headLength + bodyLength);
     m_pending.remove(socket);
     record(*request, false);
+    m_unanswered.insert(socket);
     bool wrongDigest = false;
     const std::optional<SimFault> fault = takeFault(request->path);
     if (fault && fault->wrongDigest)
         wrongDigest = true;
-    HttpResponse response = route(*request, &wrongDigest);
+    // A refusal scripted on a replay path stands in for the master: the change is not made, and its
+    // key is not remembered, as with a master that answered 503 or 409 itself.
+    const bool refusesChange = fault && fault->status && (*fault->status < 200 || *fault->status >= 300) &&
+                               request->method == "POST" && isReplayPath(request->path);
+    HttpResponse response = refusesChange ? refusal(*fault->status, QStringLiteral("SIMULATED_REFUSAL"), QString())
+                                          : route(*request, &wrongDigest);
     if (fault && fault->redirectTo) {
         response = HttpResponse::json(302, "{}");
         response.extraHeaders.append({QByteArrayLiteral("Location"), *fault->redirectTo});
@@ -234,6 +242,7 @@ void MasterSimulator::send(QTcpSocket *socket, const HttpResponse &response, con
 {
     if (fault && fault->noAnswer)
         return; // the client's time-out decides; the socket closes with the client
+    m_unanswered.remove(socket);
     if (fault && fault->closeWithoutAnswer) {
         socket->abort();
         return;
@@ -311,7 +320,8 @@ void MasterSimulator::clearFaults()
 
 void MasterSimulator::record(const HttpRequest &request, bool webSocket)
 {
-    RecordedRequest recorded{request.method, request.path, request.query, request.headers, request.body, webSocket};
+    RecordedRequest recorded{request.method, request.path, request.query, request.headers, request.body, webSocket,
+                             int(m_unanswered.size())};
     m_requests.append(recorded);
     Q_EMIT requestReceived(recorded);
 }
@@ -433,6 +443,14 @@ HttpResponse MasterSimulator::mediaAnswer(const HttpRequest &request, bool wrong
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == u".." ||
         name == u".")
         return refusal(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such media"));
+    if (const auto published = m_publishedMedia.constFind(name); published != m_publishedMedia.constEnd()) {
+        HttpResponse response;
+        response.contentType = "application/octet-stream";
+        response.body = *published;
+        if (wrongDigest && !response.body.isEmpty())
+            response.body[0] = char(response.body[0] ^ 0x5A);
+        return response;
+    }
     QFile file(QDir(m_mediaDirectory).filePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return refusal(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such media: ") + name);
@@ -448,14 +466,17 @@ HttpResponse MasterSimulator::replayAnswer(const HttpRequest &request)
 {
     if (auto refused = refuseUnlessAuthorised(request, "MISSING_TOKEN"))
         return *refused;
-    // The same key again gets the first answer, and the change is not made twice.
-    const QString key = QString::fromUtf8(request.header("X-Idempotency-Key")).trimmed();
+    // The same key again gets the first answer, and the change is not made (nor pushed) twice. The
+    // header names it; a body's own key stands in when the header is missing.
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    QString key = QString::fromUtf8(request.header("X-Idempotency-Key")).trimmed();
+    if (key.isEmpty())
+        key = body.value(QLatin1StringView("idempotency_key")).toString().trimmed();
     if (!key.isEmpty()) {
         const auto known = m_idempotentAnswers.constFind(key);
         if (known != m_idempotentAnswers.constEnd())
             return *known;
     }
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QString &path = request.path;
     QJsonObject answer;
     bool found = true;
@@ -509,6 +530,20 @@ QJsonObject MasterSimulator::snapshot() const
     for (auto it = m_snapshotOverrides.constBegin(); it != m_snapshotOverrides.constEnd(); ++it)
         snapshot.insert(it.key(), it.value());
     return snapshot;
+}
+
+void MasterSimulator::publishMedia(const QString &name, const QByteArray &bytes, const QString &originalPath)
+{
+    m_publishedMedia.insert(name, bytes);
+    const QJsonObject entry = MediaFixtures::manifestEntryFor(name, bytes, originalPath);
+    QJsonArray manifest;
+    for (const QJsonValue &value : std::as_const(m_mediaManifest)) {
+        if (value.toObject().value(QLatin1StringView("filename")).toString() != name)
+            manifest.append(value);
+    }
+    manifest.append(entry);
+    m_mediaManifest = manifest;
+    setVisualIdentity(m_visualIdentity);
 }
 
 void MasterSimulator::setVisualIdentity(const QJsonObject &identity)

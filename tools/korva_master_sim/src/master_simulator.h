@@ -61,6 +61,9 @@ public:
     QJsonObject visualIdentity() const { return m_visualIdentity; }
     /// Replaces the brand identity and pushes VISUAL_IDENTITY_UPDATED with the manifest.
     void setVisualIdentity(const QJsonObject &identity);
+    /// Serves `bytes` as /api/media/<name> from now on (before any file of that name), announces them
+    /// in the manifest in place of an entry of that name, and pushes VISUAL_IDENTITY_UPDATED with it.
+    void publishMedia(const QString &name, const QByteArray &bytes, const QString &originalPath = {});
     /// Extra snapshot keys, merged over the built ones (tests: wrong types, settings).
     void setSnapshotOverrides(const QJsonObject &overrides) { m_snapshotOverrides = overrides; }
 
@@ -156,6 +159,9 @@ private:
     QJsonObject m_snapshotOverrides;
     QJsonArray m_mediaManifest;
     QString m_mediaDirectory;
+    QHash<QString, QByteArray> m_publishedMedia;
+    /// Requests received and not answered yet (the answer not begun), for RecordedRequest::unansweredBefore.
+    QSet<QTcpSocket *> m_unanswered;
 
     QList<QPair<QString, SimFault>> m_faults;
     QHash<QString, HttpResponse> m_idempotentAnswers;

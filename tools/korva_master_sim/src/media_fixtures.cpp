@@ -670,6 +670,14 @@ QJsonArray MediaFixtures::manifestOf(const QString &directory)
     return manifest;
 }
 
+QJsonObject MediaFixtures::manifestEntryFor(const QString &name, const QByteArray &bytes, const QString &originalPath)
+{
+    QJsonObject entry = manifestEntry(name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), bytes.size());
+    if (!originalPath.isEmpty())
+        entry.insert("original_path"_L1, originalPath);
+    return entry;
+}
+
 QStringList MediaFixtures::generatedFileNames()
 {
     QStringList names;

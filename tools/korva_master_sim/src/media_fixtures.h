@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,9 @@ public:
     /// The manifest of the files already in `directory` (same keys), for a folder given by the user.
     /// Lists the regular, non-hidden files at its top level, sorted by name; unreadable files are left out.
     static QJsonArray manifestOf(const QString &directory);
+    /// The manifest entry announcing `bytes` as `name`; the original path defaults to the one
+    /// generate() gives that name (else "media/brand/" + name).
+    static QJsonObject manifestEntryFor(const QString &name, const QByteArray &bytes, const QString &originalPath = {});
     /// File names generate() writes.
     static QStringList generatedFileNames();
 

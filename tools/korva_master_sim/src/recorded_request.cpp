@@ -24,3 +24,14 @@ QJsonObject RecordedRequest::jsonBody() const
 {
     return QJsonDocument::fromJson(body).object();
 }
+
+QList<int> overlapRounds(const QList<RecordedRequest> &requests)
+{
+    QList<int> rounds;
+    for (const RecordedRequest &request : requests) {
+        if (rounds.isEmpty() || request.unansweredBefore == 0)
+            rounds.append(0);
+        ++rounds.last();
+    }
+    return rounds;
+}

@@ -7,7 +7,9 @@
 
 /// @brief What the simulator does instead of answering normally, for the requests a test names.
 struct SimFault {
-    std::optional<int> status;          ///< replaces the status (the body stays unless replaced too)
+    /// Replaces the status (the body stays unless replaced too). On a replay path a status outside
+    /// 2xx refuses the change instead: it is not made, and its idempotency key is not remembered.
+    std::optional<int> status;
     std::optional<QByteArray> body;     ///< replaces the body
     QByteArray contentType = "application/json";
     std::chrono::milliseconds delay{0}; ///< answers late

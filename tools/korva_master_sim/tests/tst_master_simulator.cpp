@@ -11,6 +11,7 @@
 #include <QWebSocket>
 
 #include "master_simulator.h"
+#include "media_fixtures.h"
 #include "models/satellite_mesh_models.h"
 #include "simulated_kitchen.h"
 
@@ -335,6 +336,96 @@ private Q_SLOTS:
         QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/media/..%2F..%2Fetc%2Fpasswd"), bearer(token)).status,
                  404);
         QCOMPARE(fetch(m_http, "GET", url).status, 401);
+    }
+
+    void snapshotAnnouncesTheMediaItsIdentityNames()
+    {
+        MasterSimulator master(loopbackConfig());
+        QVERIFY(master.start());
+        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QJsonObject snapshot = fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/snapshot"), bearer(token))
+                                         .json()
+                                         .value(QLatin1StringView("snapshot"))
+                                         .toObject();
+        const QJsonArray manifest = snapshot.value(QLatin1StringView("media_manifest")).toArray();
+        QCOMPARE(manifest.size(), MediaFixtures::generatedFileNames().size());
+        QCOMPARE(manifest, master.mediaManifest());
+
+        QStringList references;
+        for (const QJsonValue &value : manifest) {
+            const QJsonObject entry = value.toObject();
+            const Answer file = fetch(m_http, "GET", master.baseUrl() + entry.value(QLatin1StringView("relative_url")).toString(),
+                                      bearer(token));
+            QCOMPARE(file.status, 200);
+            QCOMPARE(file.body.size(), entry.value(QLatin1StringView("size_bytes")).toInteger());
+            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256).toHex()),
+                     entry.value(QLatin1StringView("sha256")).toString());
+            references.append(entry.value(QLatin1StringView("original_path")).toString());
+        }
+
+        // The identity names its logo and slides as the master does, by their original paths.
+        const QJsonObject identity = snapshot.value(QLatin1StringView("visual_identity")).toObject();
+        QCOMPARE(identity.value(QLatin1StringView("logo_path")).toString(), QStringLiteral("media/brand/logo.png"));
+        QStringList slides;
+        for (const QJsonValue &banner : identity.value(QLatin1StringView("promo_banners")).toArray())
+            slides.append(banner.toObject().value(QLatin1StringView("image_path")).toString());
+        QVERIFY(slides.contains(QStringLiteral("media/brand/slides/smash_burger.jpg")));
+        QVERIFY(slides.contains(QStringLiteral("media/brand/slides/tacos.jpg")));
+        for (const QString &slide : std::as_const(slides))
+            QVERIFY2(references.contains(slide), qPrintable(slide));
+    }
+
+    void publishedMediaIsPushedWithTheChangedManifest()
+    {
+        MasterSimulator master(loopbackConfig());
+        QVERIFY(master.start());
+        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        QWebSocket link;
+        QList<QJsonObject> received;
+        connect(&link, &QWebSocket::textMessageReceived, this,
+                [&](const QString &text) { received.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
+        QSignalSpy connected(&link, &QWebSocket::connected);
+        link.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2&app_type=tv&device_id=dev-1")
+                           .arg(master.port())
+                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(token)))));
+        QTRY_COMPARE(connected.size(), 1);
+        QTRY_COMPARE(master.linkCount(), 1);
+        const qsizetype before = master.mediaManifest().size();
+
+        for (const QByteArray &bytes : {QByteArray("first menu"), QByteArray("second menu, longer")}) {
+            master.publishMedia(QStringLiteral("menu_du_jour.jpg"), bytes, QStringLiteral("D:\\Brand\\menu.jpg"));
+            QTRY_VERIFY(!received.isEmpty());
+            const QJsonObject event = received.takeLast();
+            QCOMPARE(event.value(QLatin1StringView("event")).toString(), QStringLiteral("VISUAL_IDENTITY_UPDATED"));
+            const QJsonObject payload = event.value(QLatin1StringView("payload")).toObject();
+            QCOMPARE(payload.value(QLatin1StringView("brand_name")), master.visualIdentity().value(QLatin1StringView("brand_name")));
+            const QJsonArray manifest = payload.value(QLatin1StringView("media_manifest")).toArray();
+            QCOMPARE(manifest.size(), before + 1); // the second publication replaces the first
+            QCOMPARE(manifest.last().toObject(), MediaFixtures::manifestEntryFor(QStringLiteral("menu_du_jour.jpg"), bytes,
+                                                                                 QStringLiteral("D:\\Brand\\menu.jpg")));
+            QCOMPARE(master.snapshot().value(QLatin1StringView("media_manifest")).toArray(), manifest);
+            QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/media/menu_du_jour.jpg"), bearer(token)).body,
+                     bytes);
+        }
+    }
+
+    void overlappingRequestsAreRecorded()
+    {
+        MasterSimulator master(loopbackConfig());
+        QVERIFY(master.start());
+        master.setFault(QStringLiteral("/api/health"), SimFault{.delay = std::chrono::milliseconds(150)});
+        QList<QNetworkReply *> replies;
+        for (int i = 0; i < 3; ++i)
+            replies.append(m_http.get(QNetworkRequest(QUrl(master.baseUrl() + QStringLiteral("/api/health")))));
+        QTRY_VERIFY(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isFinished(); }));
+        qDeleteAll(replies);
+        QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/health")).status, 200);
+
+        QList<int> waiting;
+        for (const RecordedRequest &request : master.requests())
+            waiting.append(request.unansweredBefore);
+        QCOMPARE(waiting, (QList<int>{0, 1, 2, 0}));
+        QCOMPARE(overlapRounds(master.requests()), (QList<int>{3, 1}));
     }
 
     void faults_data()

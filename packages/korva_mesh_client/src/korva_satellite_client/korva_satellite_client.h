@@ -265,6 +265,7 @@ public:
     std::chrono::milliseconds webSocketOpenTimeout{std::chrono::seconds(8)};
     std::chrono::milliseconds snapshotTimeout{std::chrono::seconds(8)};
     std::chrono::milliseconds failoverProbeTimeout{std::chrono::seconds(4)};
+    std::chrono::milliseconds outboxReplayTimeout{std::chrono::seconds(8)};
     std::chrono::milliseconds heartbeatInterval{std::chrono::seconds(30)};
     /// More than this without a PONG closes the link.
     std::chrono::milliseconds heartbeatTimeout{std::chrono::seconds(75)};
@@ -372,6 +373,13 @@ protected:
     /// Answers a PING with a PONG on the link; a sending error is ignored.
     void answerPing();
     // -- end of live events
+
+    // ---- offline outbox (korva_satellite_client_outbox.cpp) ------------------------------------------
+    /// Applies a replayed change's answer to the mirror, as its live event would; does not notify.
+    /// @throws ParseError when the answer cannot be read (a "tab_version" that is not a number, an order
+    /// its reader rejects); nothing is changed then.
+    void applyOutboxReplayResult(const QString &path, const QJsonObject &body, const QJsonObject &answer);
+    // -- end of offline outbox
 
     // ---- link and standby masters (korva_satellite_client_link.cpp) ---------------------------------
     /// Adopts the standby master announced by a snapshot's "standby_secondary_host_url".

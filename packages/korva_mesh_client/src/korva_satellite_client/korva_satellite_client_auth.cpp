@@ -205,8 +205,18 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
     setError(std::nullopt, std::nullopt);
     finish(true);
     safeNotifyListeners();
-    if (!m_offlineOutbox.isEmpty())
-        co_await flushOfflineOutbox();
+    if (!m_offlineOutbox.isEmpty()) {
+        try {
+            co_await flushOfflineOutbox();
+        } catch (const std::exception &error) {
+            // Nothing leaves the client: a replay that broke down counts as a failed connection, and
+            // the link goes too, so that the state says what is true.
+            if (superseded())
+                co_return false;
+            closeWebSocketOnly();
+            co_return networkFailure(QString::fromUtf8(error.what()));
+        }
+    }
     co_return true;
 }
 

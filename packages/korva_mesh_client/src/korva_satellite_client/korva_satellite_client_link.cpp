@@ -44,8 +44,32 @@ void KorvaSatelliteClient::applyStandbyAnnouncement(const QJsonValue &value)
 
 void KorvaSatelliteClient::syncMediaManifestInBackground(const QJsonArray &manifest)
 {
-    // Downloading media comes with the media cache; until then the manifest only travels this far.
-    Q_UNUSED(manifest);
+    QList<MediaAssetRef> assets;
+    for (const QJsonValue &value : manifest) {
+        if (!value.isObject())
+            continue;
+        const MediaAssetRef asset = MediaAssetRef::fromJson(value.toObject());
+        if (asset.isUsable())
+            assets.append(asset);
+    }
+    const QString baseUrl = masterBaseUrl().value_or(QString());
+    if (assets.isEmpty() || baseUrl.isEmpty() || !m_mediaCache)
+        return;
+    // Started, not awaited. Everything the coroutine needs is passed by value; it checks that the
+    // client outlived the sync.
+    [](QPointer<KorvaSatelliteClient> self, QPointer<KorvaMediaCacheService> cache, QList<MediaAssetRef> assets,
+       KorvaMediaCacheService::Headers headers, QString baseUrl) -> QCoro::Task<> {
+        const quint64 before = cache->revision();
+        const int present = co_await cache->syncManifest(std::move(assets), std::move(headers), std::move(baseUrl));
+        if (present <= 0 || !self || self->m_isDisposed || !cache || cache->revision() == before)
+            co_return; // nothing the screens would show differently
+        // The screens resolve their media again and find the local files. In a later turn: with every
+        // file cached the sync ends at once, inside the handler of the snapshot or event that brought it.
+        QTimer::singleShot(0, self, [self] {
+            if (self && !self->m_isDisposed)
+                self->safeNotifyListeners();
+        });
+    }(this, m_mediaCache, std::move(assets), authHeaders(false), baseUrl);
 }
 
 // ---- the link ------------------------------------------------------------------------------------

@@ -40,6 +40,9 @@ struct LiveFixture {
         client->reconnectBaseDelay = 40ms;
         client->heartbeatInterval = 30ms;
         client->setDiscoveryPort(0); // tests run in parallel: never the real discovery port
+        // The master's media stay out of these tests (tst_media_cache_sync and tst_client_media_sync
+        // have them): a sync ending in the background would notify in the middle of what they count.
+        client->mediaCache()->dispose();
         QCoro::waitFor(client->init());
     }
     bool connectTo(const MasterSimulator &master)

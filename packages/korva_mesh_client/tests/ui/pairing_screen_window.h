@@ -15,6 +15,7 @@
 #include "item_tree.h"
 #include "key_map.h"
 #include "korva_pairing_screen_state.h"
+#include "master_network_access_factory.h"
 
 Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Korva_MeshPlugin)
@@ -32,6 +33,7 @@ const QByteArray kPairingHostQml = "import QtQuick\n"
                                    "}\n";
 
 struct PairingScreenWindow {
+    std::unique_ptr<MasterNetworkAccessFactory> networkAccess; // outlives the engine
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem *screen = nullptr;
@@ -39,6 +41,10 @@ struct PairingScreenWindow {
 
     bool show(KorvaSatelliteClient *client, QSize size = QSize(1280, 720))
     {
+        // Set before the one it replaces goes: the engine's loader threads may ask for a manager at any time.
+        auto access = std::make_unique<MasterNetworkAccessFactory>(client);
+        engine.setNetworkAccessManagerFactory(access.get());
+        networkAccess = std::move(access);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(kPairingHostQml, QUrl(QStringLiteral("qrc:/tst_pairing/Host.qml")));

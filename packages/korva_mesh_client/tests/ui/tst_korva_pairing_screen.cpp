@@ -8,6 +8,7 @@
 #include "korva_fonts.h"
 #include "pairing_screen_support.h"
 #include "pairing_screen_window.h"
+#include "qml_warning_support.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ class TestKorvaPairingScreen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);

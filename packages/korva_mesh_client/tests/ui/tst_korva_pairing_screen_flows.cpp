@@ -6,6 +6,7 @@
 #include "integration_support.h"
 #include "korva_fonts.h"
 #include "pairing_screen_window.h"
+#include "qml_warning_support.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ class TestKorvaPairingScreenFlows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A QML warning (a binding loop, a script error) fails the test function it shows in.
+    void init() { QmlWarnings::failOnQmlWarnings(); }
+    void cleanup() { QmlWarnings::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
