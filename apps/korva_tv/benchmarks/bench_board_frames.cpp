@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQuickItem>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTest>
@@ -258,6 +259,13 @@ int measureOne()
     printCase("stream", measure(120, 1, 30));
 
     // At rest: no order change, no spotlight, no animation. The clock ticks every 5 ms but the minute stays.
+    // The grids turn their pages by themselves every few seconds, a cross-fade that would fall into the
+    // ticks now and then: their pages stay put from here on.
+    for (const QString &gridName : {QStringLiteral("tv_preparing_grid"), QStringLiteral("tv_ready_grid")}) {
+        QQuickItem *grid = harness.find(gridName);
+        if (QObject *pager = grid ? grid->property("pager").value<QObject *>() : nullptr)
+            pager->setProperty("pageIntervalMs", 3'600'000);
+    }
     // Settled: the spotlight's live look has ended and its change of look has drawn its last frame.
     if (!QTest::qWaitFor([&] { return !harness.controller()->isLiveSpotlightActive(); }, 10000) || !quiet())
         return 2;

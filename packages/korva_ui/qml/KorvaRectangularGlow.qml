@@ -19,7 +19,6 @@ Item {
         objectName: "korva_rectangular_glow_picture"
         x: -root.geometry.margin
         y: -root.geometry.margin
-        // Whole pixels: the software scene graph copies its layer unscaled.
         width: Math.round(root.width + 2 * root.geometry.margin)
         height: Math.round(root.height + 2 * root.geometry.margin)
         source: root.geometry.source
@@ -28,6 +27,5 @@ Item {
         border.top: root.geometry.border
         border.bottom: root.geometry.border
         smooth: true
-        layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
     }
 }

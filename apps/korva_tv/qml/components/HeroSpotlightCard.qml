@@ -62,13 +62,12 @@ Item {
             color: card.color
         }
 
-        // The soft green light in the middle, stronger while live. The software scene graph draws it
-        // once into a layer, then copies it: a whole-pixel size keeps that copy unscaled.
+        // The soft green light in the middle, stronger while live. No layers here: under a busy service
+        // the software scene graph would draw each of them again on every animated frame.
         Shape {
             id: light
             width: Math.round(card.width)
             height: Math.round(card.height)
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
             opacity: hero.live ? 1 : 0.55
             Behavior on opacity { NumberAnimation { duration: hero.lookDuration } }
             ShapePath {
@@ -116,10 +115,6 @@ Item {
             property string orderNumber
             property string channelBadge
 
-            // The software scene graph draws text at partial opacity or scaled many times slower than
-            // opaque text: while the content fades or grows it is drawn once into a layer instead.
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && opacity > 0 && (opacity < 1 || scale !== 1)
-            layer.smooth: true
             spacing: hero.tight ? 4 : 10
 
             Flow {

@@ -45,9 +45,6 @@ Item {
             property alias firstTile: pageModel.firstTile
             readonly property real tileWidth: Math.max(0, cellWidth - grid.layout.spacing)
 
-            // The software scene graph draws text at partial opacity many times slower than opaque
-            // text: while a page fades, its tiles are drawn once into a layer that fades instead.
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && opacity > 0 && opacity < 1
             cellWidth: width / Math.max(1, grid.layout.columns)
             cellHeight: grid.layout.tileHeight + grid.layout.rowSpacing
             interactive: false
