@@ -30,6 +30,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include "bench_sandbox.h"
+
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <unistd.h>
@@ -38,6 +40,10 @@
 namespace {
 
 #ifdef Q_OS_LINUX
+
+using bench::freeLoopbackPort;
+using bench::Sandbox;
+using bench::waitForPort;
 
 struct ProcessStat {
     qint64 parent = 0;
@@ -119,46 +125,6 @@ struct Measurement {
     qsizetype processes = 0;
     QString renderer;
     QString problem; // empty when measured
-};
-
-/// A folder of its own for one run: home, settings file, data, cache and runtime folders.
-class Sandbox {
-public:
-    Sandbox()
-    {
-        for (const char *sub : {"home", "config", "data", "cache", "runtime"})
-            QDir().mkpath(path(QLatin1StringView(sub)));
-        QFile::setPermissions(path(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    bool isValid() const { return m_dir.isValid(); }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND",
-                                 "QT_QPA_UPDATE_IDLE_TIME", "KORVA_SETTINGS_FILE", "KORVA_REDUCE_MOTION"})
-            environment.remove(QLatin1StringView(name));
-        environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("KORVA_SETTINGS_FILE"), settingsFile());
-        environment.insert(QStringLiteral("KORVA_DISABLE_UPDATE_CHECKS"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("KORVA_SCAN_PREFIXES"), QStringLiteral("127.0.1"));
-        // The animations on, as on a TV whose desktop says nothing.
-        environment.insert(QStringLiteral("KORVA_REDUCE_MOTION"), QStringLiteral("0"));
-        // No sound server to reach, none started: the chime falls back to the platform's alert.
-        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + path(QStringLiteral("no-sound-server")));
-        return environment;
-    }
-    QString settingsFile() const { return path(QStringLiteral("settings.ini")); }
-    QString log(const QString &name) const { return path(name + QStringLiteral(".log")); }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 /// Starts `program` with its output in the sandbox's log `name`; false when it did not start.
@@ -243,28 +209,6 @@ Measurement measure(QProcess &process, int warmUpMs, int seconds)
     return result;
 }
 
-quint16 freeLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
-bool waitForPort(quint16 port, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (socket.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 struct Scenario {
     QString key;
     QString title;
@@ -336,12 +280,12 @@ Measurement runKorva(const Tools &tools, const Scenario &scenario, Renderer rend
             return {.problem = QStringLiteral("settings file not written")};
     }
     QProcessEnvironment environment = sandbox.environment();
+    // The animations on, as on a TV whose desktop says nothing.
+    environment.insert(QStringLiteral("KORVA_REDUCE_MOTION"), QStringLiteral("0"));
     if (renderer == Renderer::software)
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     else if (renderer == Renderer::openGl)
         environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
-    else
-        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
     // Qt Quick says at start which scene graph and renderer it took.
     environment.insert(QStringLiteral("QSG_INFO"), QStringLiteral("1"));
 
