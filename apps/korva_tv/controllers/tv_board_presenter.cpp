@@ -238,7 +238,6 @@ void TvBoardPresenter::publish(bool notify)
            &TvBoardPresenter::connectionChanged, this);
 
     Brand brand = currentBrand();
-    IdleSlide idleSlide = currentIdleSlide(brand.title);
     update(m_brand, std::move(brand), &TvBoardPresenter::brandChanged, this);
 
     // The texts change with the minute the controller shows, nothing else.
@@ -250,7 +249,7 @@ void TvBoardPresenter::publish(bool notify)
                &TvBoardPresenter::clockChanged, this);
     }
 
-    update(m_idleSlide, std::move(idleSlide), &TvBoardPresenter::idleSlideChanged, this);
+    update(m_idleDeck, currentIdleDeck(), &TvBoardPresenter::idleDeckChanged, this);
 }
 
 TvBoardPresenter::Brand TvBoardPresenter::currentBrand() const
@@ -269,13 +268,12 @@ TvBoardPresenter::Brand TvBoardPresenter::currentBrand() const
             emblem.outlined};
 }
 
-TvBoardPresenter::IdleSlide TvBoardPresenter::currentIdleSlide(const QString &brandTitle) const
+KioskSlideDeck TvBoardPresenter::currentIdleDeck() const
 {
-    const QList<KioskPromoBanner> slides = m_controller ? m_controller->effectiveDiaporamaSlides() : QList<KioskPromoBanner>();
-    if (slides.isEmpty())
-        return {brandTitle, QString(), TvBoardTokens::readyGreen().darker(250), QColor(0x07, 0x0B, 0x11)};
-    const KioskPromoBanner &slide = slides.first();
-    return {slide.title(), slide.subtitle(), slide.gradientStartColor(), slide.gradientEndColor()};
+    const KorvaSatelliteClient *source = client();
+    if (!m_controller || !source)
+        return {};
+    return {m_controller->effectiveDiaporamaSlides(), source->visualIdentity()};
 }
 
 QString TvBoardPresenter::spotlightStatusLabel() const { return TvBoardTokens::heroStatusLabel(liveSpotlight()); }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "kiosk_slide.h"
 #include "tv_board_controller.h"
 #include "tv_order_list_model.h"
 
@@ -45,10 +46,7 @@ class TvBoardPresenter : public QObject {
     Q_PROPERTY(bool emblemOutlined READ emblemOutlined NOTIFY brandChanged)
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY clockChanged)
-    Q_PROPERTY(QString idleSlideTitle READ idleSlideTitle NOTIFY idleSlideChanged)
-    Q_PROPERTY(QString idleSlideSubtitle READ idleSlideSubtitle NOTIFY idleSlideChanged)
-    Q_PROPERTY(QColor idleGradientStart READ idleGradientStart NOTIFY idleSlideChanged)
-    Q_PROPERTY(QColor idleGradientEnd READ idleGradientEnd NOTIFY idleSlideChanged)
+    Q_PROPERTY(KioskSlideDeck idleDeck READ idleDeck NOTIFY idleDeckChanged)
 
 public:
     explicit TvBoardPresenter(QObject *parent = nullptr);
@@ -85,10 +83,8 @@ public:
     QString clockText() const { return m_clock.time; }
     QString dateText() const { return m_clock.date; }
 
-    QString idleSlideTitle() const { return m_idleSlide.title; }
-    QString idleSlideSubtitle() const { return m_idleSlide.subtitle; }
-    QColor idleGradientStart() const { return m_idleSlide.start; }
-    QColor idleGradientEnd() const { return m_idleSlide.end; }
+    /// The idle slideshow's slides and the brand they belong to.
+    const KioskSlideDeck &idleDeck() const { return m_idleDeck; }
 
     /// The R key: the client refreshes its snapshot; started, not awaited (the outcome is the client's).
     Q_INVOKABLE void refreshSnapshot();
@@ -109,8 +105,8 @@ Q_SIGNALS:
     void brandChanged();
     /// clockText, dateText.
     void clockChanged();
-    /// The idle slideshow's first slide: texts and gradient.
-    void idleSlideChanged();
+    /// The idle slideshow's slides or the brand changed.
+    void idleDeckChanged();
 
 private:
     struct Counts {
@@ -144,13 +140,6 @@ private:
         QString date;
         bool operator==(const Clock &) const = default;
     };
-    struct IdleSlide {
-        QString title;
-        QString subtitle;
-        QColor start;
-        QColor end;
-        bool operator==(const IdleSlide &) const = default;
-    };
 
     void refresh();
     /// Brings both lists to the controller's, by the views' steps when they are kept, else whole.
@@ -166,7 +155,7 @@ private:
     /// Computes every group and emits the signal of each that changed.
     void publish(bool notify = true);
     Brand currentBrand() const;
-    IdleSlide currentIdleSlide(const QString &brandTitle) const;
+    KioskSlideDeck currentIdleDeck() const;
     KorvaSatelliteClient *client() const { return m_controller ? m_controller->client() : nullptr; }
 
     QPointer<TvBoardController> m_controller;
@@ -193,5 +182,5 @@ private:
     Brand m_brand;
     QDateTime m_clockTime;
     Clock m_clock;
-    IdleSlide m_idleSlide;
+    KioskSlideDeck m_idleDeck;
 };

@@ -110,6 +110,39 @@ void BoardHarness::announce(const QString &orderId)
     }
 }
 
+void BoardHarness::setSlides(const QJsonArray &banners)
+{
+    QJsonObject identity = m_client->visualIdentity().toMap().toJsonObject();
+    identity.insert(QStringLiteral("promo_banners"), banners);
+    receive(frameText(QStringLiteral("VISUAL_IDENTITY_UPDATED"), identity));
+}
+
+QJsonObject BoardHarness::pictureSlide(const QString &id, const QString &imagePath, const QString &mediaFit,
+                                       const QString &transitionStyle, int durationSeconds)
+{
+    return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("title"), QStringLiteral("MENU SMASH SIGNATURE")},
+        {QStringLiteral("subtitle"), QStringLiteral("Double Smash Burger, frites maison et citronnade menthe")},
+        {QStringLiteral("badge_text"), QStringLiteral("🔥 BEST-SELLER")},
+        {QStringLiteral("price_text"), QStringLiteral("109,00 DH")},
+        {QStringLiteral("image_path"), imagePath},
+        {QStringLiteral("gradient_start_hex"), QStringLiteral("#B91C1C")},
+        {QStringLiteral("gradient_end_hex"), QStringLiteral("#7F1D1D")},
+        {QStringLiteral("linked_category"), QStringLiteral("Burgers & Grill")},
+        {QStringLiteral("is_active"), true},
+        {QStringLiteral("media_type"), QStringLiteral("auto")},
+        {QStringLiteral("transition_style"), transitionStyle},
+        {QStringLiteral("title_animation"), QStringLiteral("slideUp")},
+        {QStringLiteral("duration_seconds"), durationSeconds},
+        {QStringLiteral("overlay_darkness"), 0.48},
+        {QStringLiteral("media_fit"), mediaFit},
+        {QStringLiteral("media_alignment"), QStringLiteral("center")},
+        {QStringLiteral("badge_icon"), QStringLiteral("auto")},
+        {QStringLiteral("price_icon"), QStringLiteral("none")},
+    };
+}
+
 void BoardHarness::setConnected(bool connected)
 {
     m_client->setConnectionState(connected ? SatelliteConnectionState::connected

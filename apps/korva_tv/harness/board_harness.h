@@ -57,6 +57,11 @@ public:
     /// The link is down and the master has been silent that long.
     void setSilence(std::chrono::seconds silence);
     void setDisplayMode(TvDisplayMode mode) { m_controller->setDisplayMode(mode); }
+    /// The brand's promotional slides become these (as the master's identity update sends them).
+    void setSlides(const QJsonArray &banners);
+    /// A slide as the master writes it, with a picture and how it is shown.
+    static QJsonObject pictureSlide(const QString &id, const QString &imagePath, const QString &mediaFit,
+                                    const QString &transitionStyle, int durationSeconds = 6);
     /// Moves the board's clock and lets the controller see it.
     void setNow(const QDateTime &now);
 

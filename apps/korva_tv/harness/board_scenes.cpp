@@ -8,12 +8,22 @@
 #include <QTimer>
 #include <cstdio>
 
+#include <QDir>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
 #include "board_harness.h"
+#include "kiosk_slide.h"
+#include "media_fixtures.h"
 #include "korva_qml_plugins.h"
 #include "render_backend.h"
 #include "screenshot_capture.h"
 
 namespace {
+
+enum class Slides { demo, kenBurnsPicture, containedPicture };
 
 struct Scene {
     const char *name;
@@ -30,6 +40,10 @@ struct Scene {
     int silenceSeconds = 0;
     /// The newest tickets announced ready at the same moment (with `announce`).
     int readyTogether = 1;
+    /// The brand's slides: the demo's own, or one of the pictures below.
+    Slides slides = Slides::demo;
+    /// Only the slideshow player, filling the window (no header, no ticker).
+    bool playerAlone = false;
 };
 
 constexpr Scene scenes[] = {
@@ -47,7 +61,64 @@ constexpr Scene scenes[] = {
     {"idle", 0, 0, false, true, TvDisplayMode::diaporama, false, false},
     {"settings", 11, 7, false, true, TvDisplayMode::board, true, false},
     {"demo", -1, -1, false, true, TvDisplayMode::automatic, false, false},
+    // Captured half-way through the picture's slow zoom.
+    {"idle-ken-burns", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::kenBurnsPicture},
+    {"idle-contained", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::containedPicture},
+    // The player alone: with --size 640x280 its compact layout.
+    {"player", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::kenBurnsPicture, true},
 };
+
+/// Two picture slides over the simulator's drawn pictures, written into `folder`.
+QJsonArray pictureSlides(Slides slides, const QString &folder)
+{
+    if (slides == Slides::demo || MediaFixtures::generate(folder).isEmpty())
+        return {};
+    const QString burger = QDir(folder).filePath(QStringLiteral("slide_smash_burger.jpg"));
+    const QString tacos = QDir(folder).filePath(QStringLiteral("slide_tacos.jpg"));
+    const bool contained = slides == Slides::containedPicture;
+    QJsonObject second = BoardHarness::pictureSlide(QStringLiteral("scene_tacos"), tacos, QStringLiteral("cover"),
+                                                    QStringLiteral("zoomFade"));
+    second.insert(QStringLiteral("title"), QStringLiteral("TACOS GRATINÉ XXL"));
+    second.insert(QStringLiteral("subtitle"), QStringLiteral("Tacos poulet, sauce fromagère maison et frites"));
+    second.insert(QStringLiteral("badge_text"), QStringLiteral("NOUVEAUTÉ"));
+    second.insert(QStringLiteral("price_text"), QStringLiteral("59,00 DH"));
+    QJsonObject first = BoardHarness::pictureSlide(QStringLiteral("scene_smash"), contained ? tacos : burger,
+                                                   contained ? QStringLiteral("contain") : QStringLiteral("cover"),
+                                                   contained ? QStringLiteral("fade") : QStringLiteral("kenBurns"));
+    if (contained) {
+        first.insert(QStringLiteral("title"), second.value(QStringLiteral("title")));
+        first.insert(QStringLiteral("gradient_start_hex"), QStringLiteral("#EA580C"));
+        first.insert(QStringLiteral("gradient_end_hex"), QStringLiteral("#7C2D12"));
+    }
+    return {first, second};
+}
+
+/// The slideshow player alone, over the harness's slides, filling the window.
+bool showPlayerAlone(BoardHarness &harness, QQuickWindow *window)
+{
+    QQmlComponent component(harness.window()->engine());
+    component.setData(R"(import QtQuick
+import Korva.Ui
+KioskDiaporamaPlayer { paddingLeft: 24; paddingTop: 12; paddingRight: 24; paddingBottom: 36; borderRadius: 14 }
+)",
+                      QUrl(QStringLiteral("qrc:/korva/scenes/player.qml")));
+    auto *player = qobject_cast<QQuickItem *>(component.create());
+    if (!player) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return false;
+    }
+    player->setProperty("deck", QVariant::fromValue(
+        KioskSlideDeck(harness.controller()->effectiveDiaporamaSlides(), harness.client()->visualIdentity())));
+    player->setProperty("resolver", QVariant::fromValue<QObject *>(harness.client()));
+    player->setParent(window->contentItem());
+    player->setParentItem(window->contentItem());
+    harness.screen()->setVisible(false);
+    const auto fit = [player, window] { player->setSize(QSizeF(window->size())); };
+    fit();
+    QObject::connect(window, &QWindow::widthChanged, player, fit);
+    QObject::connect(window, &QWindow::heightChanged, player, fit);
+    return true;
+}
 
 const Scene *sceneNamed(const QString &name)
 {
@@ -70,7 +141,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("scene"), QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "
                                                               "two-ready, empty, reconnecting, offline, just-ready, idle, settings, "
-                                                              "demo"),
+                                                              "demo, idle-ken-burns, idle-contained, player"),
                       QStringLiteral("name"), QStringLiteral("service")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
                       QStringLiteral("1920x1080")});
@@ -99,7 +170,12 @@ int main(int argc, char **argv)
         harness.setSilence(std::chrono::seconds(scene->silenceSeconds));
     else
         harness.setConnected(scene->connected);
+    QTemporaryDir pictures;
+    if (const QJsonArray slides = pictureSlides(scene->slides, pictures.path()); !slides.isEmpty())
+        harness.setSlides(slides);
     if (!harness.show(QSize(size[0].toInt(), size[1].toInt()), parser.isSet(QStringLiteral("rtl"))))
+        return 2;
+    if (scene->playerAlone && !showPlayerAlone(harness, harness.window()))
         return 2;
     // Once the board stage is built (on the first frame): the capture shows the page, cross-fade done,
     // without waiting for its time.
@@ -115,7 +191,10 @@ int main(int argc, char **argv)
     if (scene->openSettings)
         QTimer::singleShot(100, harness.screen(),
                            [&harness] { QMetaObject::invokeMethod(harness.screen(), "openSettingsDialog"); });
-    new ScreenshotCapture(harness.window(), parser.value(QStringLiteral("out")),
-                          parser.value(QStringLiteral("delay")).toInt(), QString());
+    // A picture's slow zoom is captured half-way through its six seconds, unless told otherwise.
+    const int delay = scene->slides == Slides::kenBurnsPicture && !parser.isSet(QStringLiteral("delay"))
+                          ? 3000
+                          : parser.value(QStringLiteral("delay")).toInt();
+    new ScreenshotCapture(harness.window(), parser.value(QStringLiteral("out")), delay, QString());
     return app.exec();
 }

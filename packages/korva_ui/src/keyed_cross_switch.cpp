@@ -94,6 +94,7 @@ void KeyedCrossSwitch::switchToFreshInstance()
         m_current->setOpacity(0);
         m_current->setTransformOrigin(QQuickItem::Center);
         m_current->setScale(m_enterScale);
+        m_current->setX(m_enterShift * width());
         if (m_enterAnimation)
             m_enterAnimation->stop();
         auto *group = new QParallelAnimationGroup(m_current);
@@ -109,6 +110,13 @@ void KeyedCrossSwitch::switchToFreshInstance()
             grow->setDuration(m_duration);
             grow->setEasingCurve(QEasingCurve::Type(m_scaleEasing));
         }
+        if (m_enterShift != 0.0) {
+            auto *glide = new QPropertyAnimation(m_current, "x", group);
+            glide->setStartValue(m_enterShift * width());
+            glide->setEndValue(0.0);
+            glide->setDuration(m_duration);
+            glide->setEasingCurve(QEasingCurve::Type(m_enterEasing));
+        }
         m_enterAnimation = group;
         group->start(QAbstractAnimation::DeleteWhenStopped);
     }
@@ -121,6 +129,7 @@ QQuickItem *KeyedCrossSwitch::takeSpare()
         return nullptr;
     m_spare->setOpacity(1);
     m_spare->setScale(1);
+    m_spare->setX(0);
     applyPayload(m_spare);
     fitToSelf(m_spare);
     m_spare->setVisible(true);
@@ -157,13 +166,23 @@ void KeyedCrossSwitch::retire(QQuickItem *item, bool animated)
         return;
     }
     m_outgoing.append(item);
-    auto *fade = new QPropertyAnimation(item, "opacity", item);
-    fade->setStartValue(item->opacity());
-    fade->setEndValue(0.0);
-    fade->setDuration(m_duration);
-    fade->setEasingCurve(QEasingCurve::Type(m_exitEasing));
-    connect(fade, &QPropertyAnimation::finished, this, [this, item] { finishOutgoing(item); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    auto *group = new QParallelAnimationGroup(item);
+    const auto animate = [&](const char *property, const QVariant &from, const QVariant &to) {
+        auto *animation = new QPropertyAnimation(item, property, group);
+        animation->setStartValue(from);
+        animation->setEndValue(to);
+        animation->setDuration(m_duration);
+        animation->setEasingCurve(QEasingCurve::Type(m_exitEasing));
+    };
+    animate("opacity", item->opacity(), 0.0);
+    if (m_mirrorExit && m_enterScale != 1.0) {
+        item->setTransformOrigin(QQuickItem::Center);
+        animate("scale", item->scale(), m_enterScale);
+    }
+    if (m_mirrorExit && m_enterShift != 0.0)
+        animate("x", item->x(), m_enterShift * width());
+    connect(group, &QAbstractAnimation::finished, this, [this, item] { finishOutgoing(item); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
     Q_EMIT transitioningChanged();
 }
 

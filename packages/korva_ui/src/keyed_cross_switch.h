@@ -15,7 +15,9 @@ class QParallelAnimationGroup;
 /// The outgoing instance stays on screen while it fades out and the incoming one fades in (and may
 /// grow from enterScale to full size). The switch happens when the item is next polished, after every
 /// binding of the same change has settled, so a payload and a key that change together never show
-/// the new payload on the outgoing instance. A duration of 0 switches at once. With reuseInstances,
+/// the new payload on the outgoing instance. The incoming instance may also come in from the side
+/// (enterShift, a fraction of the width); with mirrorExit the outgoing one leaves the way the incoming
+/// one enters, in reverse (to enterScale and enterShift). A duration of 0 switches at once. With reuseInstances,
 /// an instance that has faded out is kept hidden and serves the next key (its payload reapplied)
 /// instead of building a new one: for stateless content that must enter without a build's cost.
 class KeyedCrossSwitch : public QQuickItem {
@@ -26,6 +28,8 @@ class KeyedCrossSwitch : public QQuickItem {
     Q_PROPERTY(QVariantMap payload READ payload WRITE setPayload NOTIFY payloadChanged)
     Q_PROPERTY(int duration MEMBER m_duration NOTIFY timingChanged)
     Q_PROPERTY(double enterScale MEMBER m_enterScale NOTIFY timingChanged)
+    Q_PROPERTY(double enterShift MEMBER m_enterShift NOTIFY timingChanged)
+    Q_PROPERTY(bool mirrorExit MEMBER m_mirrorExit NOTIFY timingChanged)
     Q_PROPERTY(int enterEasing MEMBER m_enterEasing NOTIFY timingChanged)
     Q_PROPERTY(int exitEasing MEMBER m_exitEasing NOTIFY timingChanged)
     Q_PROPERTY(int scaleEasing MEMBER m_scaleEasing NOTIFY timingChanged)
@@ -79,6 +83,8 @@ private:
     QVariantMap m_payload;
     int m_duration = 300;
     double m_enterScale = 1.0;
+    double m_enterShift = 0.0;
+    bool m_mirrorExit = false;
     /// QEasingCurve::Type values, which are also QML's Easing values.
     int m_enterEasing = QEasingCurve::Linear;
     int m_exitEasing = QEasingCurve::Linear;

@@ -54,11 +54,11 @@ void KioskMediaSource::componentComplete()
     refresh();
 }
 
-QString KioskMediaSource::resolvedText(const QString &trimmed) const
+QString KioskMediaSource::resolveWith(QObject *resolver, const QString &trimmed)
 {
-    if (!m_resolver)
+    if (!resolver)
         return trimmed;
-    const QMetaObject *meta = m_resolver->metaObject();
+    const QMetaObject *meta = resolver->metaObject();
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != "resolveMediaPath" || method.parameterCount() != 1)
@@ -67,12 +67,12 @@ QString KioskMediaSource::resolvedText(const QString &trimmed) const
         bool called = false;
         if (method.parameterMetaType(0) == QMetaType::fromType<QString>()
             && method.returnMetaType() == QMetaType::fromType<QString>()) {
-            called = method.invoke(m_resolver, Qt::DirectConnection, Q_RETURN_ARG(QString, text), Q_ARG(QString, trimmed));
+            called = method.invoke(resolver, Qt::DirectConnection, Q_RETURN_ARG(QString, text), Q_ARG(QString, trimmed));
         } else if (method.parameterMetaType(0) == QMetaType::fromType<QVariant>()
                    && method.returnMetaType() == QMetaType::fromType<QVariant>()) {
             // An untyped function declared in QML; it may answer null or undefined.
             QVariant answer;
-            called = method.invoke(m_resolver, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer),
+            called = method.invoke(resolver, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer),
                                    Q_ARG(QVariant, QVariant(trimmed)));
             if (!answer.isNull())
                 text = answer.toString();
@@ -82,7 +82,7 @@ QString KioskMediaSource::resolvedText(const QString &trimmed) const
         const QString result = text.trimmed();
         return result.isEmpty() ? trimmed : result;
     }
-    qCWarning(lcKioskMedia) << "The media resolver has no resolveMediaPath(text):" << m_resolver;
+    qCWarning(lcKioskMedia) << "The media resolver has no resolveMediaPath(text):" << resolver;
     return trimmed;
 }
 
@@ -91,7 +91,7 @@ void KioskMediaSource::refresh()
     if (!m_complete)
         return;
     const QString trimmed = m_path.trimmed();
-    const QString effective = trimmed.isEmpty() ? QString() : resolvedText(trimmed);
+    const QString effective = trimmed.isEmpty() ? QString() : resolveWith(m_resolver, trimmed);
 
     Kind kind = Kind::None;
     QUrl source;

@@ -54,6 +54,9 @@ public:
     Q_INVOKABLE static int horizontalAlignmentOf(int alignment);
     Q_INVOKABLE static int verticalAlignmentOf(int alignment);
 
+    /// What the resolver answers for a trimmed path; the path itself without a resolver or an answer.
+    static QString resolveWith(QObject *resolver, const QString &trimmed);
+
     /// Values of Image.fillMode.
     enum FillMode { Stretch = 0, PreserveAspectFit = 1, PreserveAspectCrop = 2 };
 
@@ -67,7 +70,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QString resolvedText(const QString &trimmed) const;
 
     QString m_path;
     QPointer<QObject> m_resolver;

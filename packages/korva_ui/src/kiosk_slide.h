@@ -37,6 +37,8 @@ class KioskSlide {
     Q_PROPERTY(double titleSizeFactor MEMBER titleSizeFactor CONSTANT)
     Q_PROPERTY(double titleLineHeight MEMBER titleLineHeight CONSTANT)
     Q_PROPERTY(Transition transition MEMBER transition CONSTANT)
+    Q_PROPERTY(double enterScale READ enterScale CONSTANT)
+    Q_PROPERTY(double enterShift READ enterShift CONSTANT)
     Q_PROPERTY(bool hasMedia MEMBER hasMedia CONSTANT)
     Q_PROPERTY(QString imagePath MEMBER imagePath CONSTANT)
     Q_PROPERTY(QString mediaFit MEMBER mediaFit CONSTANT)
@@ -78,6 +80,10 @@ public:
     static QColor mix(const QColor &a, const QColor &b, double fraction);
 
     bool hasSubtitle() const { return !subtitle.isEmpty(); }
+    /// The scale the slide enters from (and the previous one leaves to).
+    double enterScale() const { return transition == Transition::ZoomFade ? 1.06 : 1.0; }
+    /// The sideways offset it enters from, as a share of the width.
+    double enterShift() const { return transition == Transition::Slide ? 0.1 : 0.0; }
     bool hasChips() const { return !badgeText.isEmpty() || !priceText.isEmpty(); }
 
     QString visualKey;

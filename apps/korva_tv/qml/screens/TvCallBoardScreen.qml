@@ -89,7 +89,7 @@ FocusScope {
     }
     Component {
         id: idleStage
-        IdleDiaporamaStage { metrics: screen.metrics; board: presenter }
+        IdleDiaporamaStage { metrics: screen.metrics; board: presenter; mediaResolver: screen.client }
     }
 
     TvSettingsDialog {
