@@ -9,7 +9,11 @@
 #include <QTest>
 #include <algorithm>
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include "board_harness.h"
+#include "kiosk_slide.h"
 #include "tv_board_presenter.h"
 #include "korva_qml_plugins.h"
 #include "qml_warning_support.h"
@@ -309,6 +313,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!stages->property("transitioning").toBool());
         QTRY_VERIFY(!harness.find(QStringLiteral("tv_departure_board_stage")));
         QVERIFY(harness.find(QStringLiteral("tv_idle_diaporama_player")));
+    }
+
+    void idleStagePlaysTheBrandsSlides()
+    {
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("burger.png"));
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(QColor(0xB9, 0x1C, 0x1C));
+        QVERIFY(image.save(picture));
+        BoardHarness harness;
+        harness.setDisplayMode(TvDisplayMode::diaporama);
+        harness.setSlides({BoardHarness::pictureSlide(QStringLiteral("smash"), picture, QStringLiteral("cover"),
+                                                      QStringLiteral("kenBurns")),
+                           BoardHarness::pictureSlide(QStringLiteral("tacos"), picture, QStringLiteral("contain"),
+                                                      QStringLiteral("slide"))});
+        QVERIFY(harness.show(QSize(1280, 720)));
+        QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
+        QQuickItem *player = nullptr;
+        QTRY_VERIFY((player = harness.find(QStringLiteral("tv_idle_diaporama_player"))));
+        auto *state = player->property("state").value<QObject *>();
+        QVERIFY(state);
+        QCOMPARE(state->property("count").toInt(), 2);
+        const auto current = [state] { return state->property("current").value<KioskSlide>(); };
+        QCOMPARE(current().animationKey, QStringLiteral("smash_0"));
+        QVERIFY(state->property("kenBurnsRunning").toBool());
+        QVERIFY(harness.find(QStringLiteral("kiosk_diaporama_dot_1")));
+        // The picture comes through the client's media resolution and shows.
+        QQuickItem *media = harness.find(QStringLiteral("kiosk_diaporama_media"));
+        QVERIFY(media);
+        QTRY_VERIFY(media->property("showingPicture").toBool());
+
+        // Kitchen traffic while the slideshow plays leaves the slide, its timer and its motion alone.
+        const int starts = state->property("slideStarts").toInt();
+        QSignalSpy deckChanges(player, SIGNAL(deckChanged()));
+        harness.setOrders(3, 1);
+        harness.setOrders(2, 2);
+        QCOMPARE(deckChanges.count(), 0);
+        QCOMPARE(state->property("slideStarts").toInt(), starts);
+        QVERIFY(state->property("advancePending").toBool());
+        QCOMPARE(current().animationKey, QStringLiteral("smash_0"));
     }
 
     void theDialogsModeTileSwapsTheStageBehindIt()

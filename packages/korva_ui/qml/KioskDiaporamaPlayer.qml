@@ -34,7 +34,7 @@ Item {
         deck: player.deck
         resolver: player.resolver
         reducedMotion: player.reducedMotion
-        active: player.visible && player.Window.window !== null && player.width > 0 && player.height > 0
+        view: player
     }
 
     KeyedCrossSwitch {

@@ -6,13 +6,18 @@
 #include <QUrl>
 #include <QVariantAnimation>
 
+#include "activity_monitor.h"
 #include "kiosk_media_source.h"
 #include "utils/animated_media_detector.h"
 
 KioskDiaporamaState::KioskDiaporamaState(QObject *parent)
     : QObject(parent)
+    , m_screen(new KorvaActivityMonitor(this))
     , m_kenBurns(new QVariantAnimation(this))
 {
+    // A promotional show plays for whoever passes by: only being off screen stops it.
+    m_screen->setTimeout(std::chrono::milliseconds(0));
+    connect(m_screen, &KorvaActivityMonitor::changed, this, [this] { setActive(!m_disposed && m_screen->isShown()); });
     m_advance.setSingleShot(true);
     connect(&m_advance, &QTimer::timeout, this, [this] { goToSlide(m_currentIndex + 1); });
     m_kenBurns->setStartValue(0.0);
@@ -35,6 +40,7 @@ void KioskDiaporamaState::dispose()
         return;
     m_disposed = true;
     m_advance.stop();
+    m_screen->setItem(nullptr);
     if (m_kenBurns) {
         m_kenBurns->stop();
         delete m_kenBurns;
@@ -67,6 +73,17 @@ void KioskDiaporamaState::setResolver(QObject *resolver)
     m_resolver = resolver;
     Q_EMIT resolverChanged();
     refreshCurrent();
+}
+
+QQuickItem *KioskDiaporamaState::view() const { return m_screen->item(); }
+
+void KioskDiaporamaState::setView(QQuickItem *view)
+{
+    if (view == m_screen->item())
+        return;
+    m_screen->setItem(view);
+    Q_EMIT viewChanged();
+    setActive(!m_disposed && m_screen->isShown());
 }
 
 void KioskDiaporamaState::setActive(bool active)

@@ -8,6 +8,8 @@
 
 #include "kiosk_slide.h"
 
+class KorvaActivityMonitor;
+class QQuickItem;
 class QVariantAnimation;
 
 /// @brief The slideshow's running state: which slide shows, when the next comes, the Ken Burns motion.
@@ -21,7 +23,9 @@ class KioskDiaporamaState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(KioskSlideDeck deck READ deck WRITE setDeck NOTIFY deckChanged)
     Q_PROPERTY(QObject *resolver READ resolver WRITE setResolver NOTIFY resolverChanged)
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    /// The player: the show runs while it is on screen (visible, its window exposed and not minimised).
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY reducedMotionChanged)
     /// Multiplies every slide duration (timer and motion); tests and benchmarks shorten the show with it.
     Q_PROPERTY(double timeScale MEMBER m_timeScale NOTIFY timeScaleChanged)
@@ -46,8 +50,9 @@ public:
     void setDeck(const KioskSlideDeck &deck);
     QObject *resolver() const { return m_resolver; }
     void setResolver(QObject *resolver);
+    QQuickItem *view() const;
+    void setView(QQuickItem *view);
     bool active() const { return m_active; }
-    void setActive(bool active);
     bool reducedMotion() const { return m_reducedMotion; }
     void setReducedMotion(bool reduced);
 
@@ -73,6 +78,7 @@ public:
 Q_SIGNALS:
     void deckChanged();
     void resolverChanged();
+    void viewChanged();
     void activeChanged();
     void reducedMotionChanged();
     void timeScaleChanged();
@@ -81,6 +87,7 @@ Q_SIGNALS:
     void kenBurnsChanged();
 
 private:
+    void setActive(bool active);
     void startCurrentSlide();
     void stopKenBurnsAt(double progress);
     /// Rebuilds the display form of the current slide; emits currentChanged when it differs.
@@ -92,6 +99,7 @@ private:
     QList<KioskPromoBanner> m_slides;
     int m_count = 0;
     QPointer<QObject> m_resolver;
+    KorvaActivityMonitor *m_screen;
     bool m_active = false;
     bool m_reducedMotion = false;
     bool m_started = false;
