@@ -267,6 +267,11 @@ void TvBoardController::loadPreferences()
     try {
         const std::optional<bool> chime = m_preferences->boolean(audioChimeKey());
         const std::optional<QString> code = m_preferences->string(displayModeKey());
+        const std::optional<bool> burnIn = m_preferences->boolean(burnInProtectionKey());
+        if (burnIn && *burnIn != m_burnInProtection) {
+            m_burnInProtection = *burnIn;
+            modified = true;
+        }
         if (chime && *chime != m_audioChimeEnabled) {
             m_audioChimeEnabled = *chime;
             modified = true;
@@ -279,7 +284,7 @@ void TvBoardController::loadPreferences()
             }
         }
     } catch (const std::exception &) {
-        // The defaults (chime on, automatic) stay.
+        // The defaults (chime on, automatic, burn-in protection on) stay.
     }
     if (modified)
         safeNotifyListeners();

@@ -56,6 +56,8 @@ class TvBoardController : public QObject {
     Q_PROPERTY(int displayMode READ displayModeIndex WRITE setDisplayModeIndex NOTIFY changed)
     Q_PROPERTY(QString displayModeCode READ displayModeCode NOTIFY changed)
     Q_PROPERTY(bool audioChimeEnabled READ audioChimeEnabled WRITE setAudioChimeEnabled NOTIFY changed)
+    /// The slow orbit and the dimming that keep a static board from marking the panel.
+    Q_PROPERTY(bool burnInProtection READ burnInProtection NOTIFY changed)
     Q_PROPERTY(QDateTime now READ now NOTIFY changed)
     Q_PROPERTY(int spotlightSequence READ spotlightSequence NOTIFY changed)
     Q_PROPERTY(bool isLiveSpotlightActive READ isLiveSpotlightActive NOTIFY changed)
@@ -66,6 +68,7 @@ class TvBoardController : public QObject {
 public:
     static QString displayModeKey() { return QStringLiteral("korva_tv_display_mode"); }
     static QString audioChimeKey() { return QStringLiteral("korva_tv_audio_chime_enabled"); }
+    static QString burnInProtectionKey() { return QStringLiteral("korva_tv_burn_in_protection"); }
 
     /// Subscribes to the client, starts the clock and reads the two stored settings.
     TvBoardController(KorvaSatelliteClient *client, std::shared_ptr<PreferenceStore> preferences,
@@ -103,6 +106,7 @@ public:
     int displayModeIndex() const { return static_cast<int>(m_displayMode); }
     QString displayModeCode() const { return tvDisplayModeCode(m_displayMode); }
     bool audioChimeEnabled() const { return m_audioChimeEnabled; }
+    bool burnInProtection() const { return m_burnInProtection; }
     const QDateTime &now() const { return m_now; }
     int spotlightSequence() const { return m_spotlightSequence; }
     /// True from an order-ready event until spotlightDuration has elapsed, while there is a spotlight order.
@@ -173,6 +177,7 @@ private:
     std::shared_ptr<PreferenceStore> m_preferences;
     bool m_disposed = false;
     bool m_audioChimeEnabled = true;
+    bool m_burnInProtection = true;
     TvDisplayMode m_displayMode = TvDisplayMode::automatic;
     QDateTime m_now;
     std::optional<KitchenOrder> m_pinned;

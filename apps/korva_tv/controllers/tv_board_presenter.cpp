@@ -37,8 +37,15 @@ void TvBoardPresenter::refresh()
         publish();
         return;
     }
+    const auto followedBefore = std::pair(m_followedViews, m_followedSteps);
+    const Spotlight spotlightBefore = m_spotlight;
     followLists();
     publish();
+    // Any order that came, went, moved or changed, or a new announcement: what the room looks at.
+    if (followedBefore != std::pair(m_followedViews, m_followedSteps) || !(spotlightBefore == m_spotlight)) {
+        ++m_boardRevision;
+        Q_EMIT boardRevisionChanged();
+    }
 }
 
 // ---- the two lists --------------------------------------------------------------------------------

@@ -47,6 +47,7 @@ class TvBoardPresenter : public QObject {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY clockChanged)
     Q_PROPERTY(KioskSlideDeck idleDeck READ idleDeck NOTIFY idleDeckChanged)
+    Q_PROPERTY(int boardRevision READ boardRevision NOTIFY boardRevisionChanged)
 
 public:
     explicit TvBoardPresenter(QObject *parent = nullptr);
@@ -83,6 +84,8 @@ public:
     QString clockText() const { return m_clock.time; }
     QString dateText() const { return m_clock.date; }
 
+    /// Grows with every change of the orders shown or of the spotlight.
+    int boardRevision() const { return m_boardRevision; }
     /// The idle slideshow's slides and the brand they belong to.
     const KioskSlideDeck &idleDeck() const { return m_idleDeck; }
 
@@ -107,6 +110,7 @@ Q_SIGNALS:
     void clockChanged();
     /// The idle slideshow's slides or the brand changed.
     void idleDeckChanged();
+    void boardRevisionChanged();
 
 private:
     struct Counts {
@@ -183,4 +187,5 @@ private:
     QDateTime m_clockTime;
     Clock m_clock;
     KioskSlideDeck m_idleDeck;
+    int m_boardRevision = 0;
 };

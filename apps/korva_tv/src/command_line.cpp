@@ -53,7 +53,14 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
                                        QStringLiteral("Connect to this master at start unless already paired."),
                                        QStringLiteral("host:port"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Show the demo restaurant, without any master."));
-    parser.addOptions({screenshot, size, delay, when, fullScreen, connectTo, demo});
+    const QCommandLineOption kiosk(QStringLiteral("kiosk"),
+                                   QStringLiteral("TV mode: full screen, above other windows, no mouse pointer until "
+                                                  "the mouse moves (also the setting korva_tv_kiosk)."));
+    const QCommandLineOption screen(QStringLiteral("screen"),
+                                    QStringLiteral("The screen to fill, counted from 1 in the system's order "
+                                                   "(default: the primary screen)."),
+                                    QStringLiteral("N"));
+    parser.addOptions({screenshot, size, delay, when, fullScreen, connectTo, demo, kiosk, screen});
     // Qt's own options, for QApplication to read after us.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
@@ -84,6 +91,17 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     options.screenshotWhenShown = parser.value(when);
     options.fullScreen = parser.isSet(fullScreen);
     options.demo = parser.isSet(demo);
+    options.kiosk = parser.isSet(kiosk);
+    if (parser.isSet(screen)) {
+        bool ok = false;
+        const int number = parser.value(screen).toInt(&ok);
+        if (!ok || number < 1) {
+            *error = QStringLiteral("Unreadable --screen \"%1\": give the screen's number, 1 for the first.")
+                         .arg(parser.value(screen));
+            return std::nullopt;
+        }
+        options.screenNumber = number;
+    }
     if (parser.isSet(connectTo)) {
         options.connectTo = parseHostPort(parser.value(connectTo));
         if (!options.connectTo) {

@@ -22,6 +22,10 @@ struct KorvaTvOptions {
     std::optional<QPair<QString, int>> connectTo;
     /// Show the fictitious demo restaurant, without any master.
     bool demo = false;
+    /// The TV set-up: full screen, above other windows, the pointer hidden until the mouse moves.
+    bool kiosk = false;
+    /// The screen to open on, counted from 1; the primary screen when none.
+    std::optional<int> screenNumber;
     /// Set when --help was asked for: print it and quit.
     QString helpText;
 

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "frame_pacing.h"
 #include "key_map.h"
+#include "kiosk_screen.h"
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
 #include "korva_tv_app.h"
@@ -127,7 +128,10 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(0);
     });
     KorvaFonts::registerBundledFonts();
-    KorvaTvApp::Services services = KorvaTvApp::platformServices(registerPlatformServices());
+    const std::shared_ptr<SettingsPreferenceStore> preferences = registerPlatformServices();
+    const bool kiosk = KioskScreen::kioskRequested(options->kiosk, preferences.get());
+    QScreen *screen = KioskScreen::choose(options->screenNumber);
+    KorvaTvApp::Services services = KorvaTvApp::platformServices(preferences);
     services.provisionedMaster = options->connectTo;
     services.demo = options->demo;
     KorvaTvApp korva(std::chrono::seconds(10), std::move(services));
@@ -143,12 +147,16 @@ int main(int argc, char *argv[])
     QVariantMap initialProperties{{QStringLiteral("app"), QVariant::fromValue(&korva)}};
     // Made at the size it is shown at: made at its default size and then resized, the window would
     // lay out every screen and text twice before its first frame.
-    const QSize shownSize = options->fullScreen && QGuiApplication::primaryScreen()
-                                ? QGuiApplication::primaryScreen()->size()
-                                : options->windowSize.value_or(QSize());
+    const bool fillsScreen = (options->fullScreen || kiosk) && screen;
+    const QSize shownSize = fillsScreen ? screen->size() : options->windowSize.value_or(QSize());
     if (shownSize.isValid()) {
         initialProperties.insert(QStringLiteral("width"), shownSize.width());
         initialProperties.insert(QStringLiteral("height"), shownSize.height());
+    }
+    if (screen && (fillsScreen || options->screenNumber)) {
+        initialProperties.insert(QStringLiteral("screen"), QVariant::fromValue(screen));
+        initialProperties.insert(QStringLiteral("x"), screen->geometry().x());
+        initialProperties.insert(QStringLiteral("y"), screen->geometry().y());
     }
     engine.setInitialProperties(initialProperties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
@@ -160,9 +168,11 @@ int main(int argc, char *argv[])
 
     logStartMilestones(window, korva, sinceEntry);
     new KorvaKeyMap(window);
-    if (options->windowSize)
+    if (options->windowSize && !fillsScreen)
         window->resize(*options->windowSize);
-    if (options->fullScreen)
+    if (kiosk)
+        KioskScreen::applyKiosk(window);
+    else if (options->fullScreen)
         window->showFullScreen();
     if (!options->screenshotFile.isEmpty())
         new ScreenshotCapture(window, options->screenshotFile, options->screenshotDelayMs, options->screenshotWhenShown);

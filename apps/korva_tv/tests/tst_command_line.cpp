@@ -1,6 +1,8 @@
 #include <QTest>
 
 #include "command_line.h"
+#include "kiosk_screen.h"
+#include "memory_preference_store.h"
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -61,6 +63,77 @@ private Q_SLOTS:
         QCOMPARE(options->screenshotWhenShown, QStringLiteral("tv_pairing_screen"));
         QVERIFY(!options->demo);
         QVERIFY(KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--demo")}, &error)->demo);
+    }
+
+    void kioskOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("kiosk");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("nothing") << QStringList{} << true << false << 0;
+        QTest::newRow("kiosk") << QStringList{QStringLiteral("--kiosk")} << true << true << 0;
+        QTest::newRow("kiosk on the second screen")
+            << QStringList{QStringLiteral("--kiosk"), QStringLiteral("--screen"), QStringLiteral("2")} << true << true << 2;
+        QTest::newRow("screen zero") << QStringList{QStringLiteral("--screen"), QStringLiteral("0")} << false << false << 0;
+        QTest::newRow("screen by name") << QStringList{QStringLiteral("--screen"), QStringLiteral("HDMI-1")} << false
+                                        << false << 0;
+    }
+    void kioskOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(bool, kiosk);
+        QFETCH(int, screen);
+        QString error;
+        const auto options = KorvaTvOptions::parse(QStringList{QStringLiteral("korva-tv")} + arguments, &error);
+        QCOMPARE(options.has_value(), valid);
+        if (!valid) {
+            QVERIFY(error.contains(QStringLiteral("--screen")));
+            return;
+        }
+        QCOMPARE(options->kiosk, kiosk);
+        QCOMPARE(options->screenNumber.value_or(0), screen);
+    }
+
+    void screenNumberPicksFromTheSystemsList_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("screens");
+        QTest::addColumn<int>("index");
+        QTest::newRow("none given") << 0 << 2 << -1;
+        QTest::newRow("the first") << 1 << 2 << 0;
+        QTest::newRow("the second") << 2 << 2 << 1;
+        QTest::newRow("beyond the screens present") << 3 << 2 << -1;
+    }
+    void screenNumberPicksFromTheSystemsList()
+    {
+        QFETCH(int, number);
+        QFETCH(int, screens);
+        QFETCH(int, index);
+        const std::optional<int> given = number > 0 ? std::optional(number) : std::nullopt;
+        QCOMPARE(KioskScreen::indexFor(given, screens).value_or(-1), index);
+    }
+
+    void kioskFromTheSettings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("commandLine");
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("default off") << QVariant() << false << false;
+        QTest::newRow("stored on") << QVariant(true) << false << true;
+        QTest::newRow("asked on the command line") << QVariant(false) << true << true;
+        QTest::newRow("stored as text") << QVariant(QStringLiteral("yes please")) << false << false;
+    }
+    void kioskFromTheSettings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, commandLine);
+        QFETCH(bool, kiosk);
+        MemoryPreferenceStore preferences;
+        if (stored.isValid())
+            preferences.setRaw(KioskScreen::kioskKey(), stored);
+        QCOMPARE(KioskScreen::kioskRequested(commandLine, &preferences), kiosk);
     }
 
     void qtOptionsPassThrough()

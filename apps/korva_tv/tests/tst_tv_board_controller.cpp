@@ -129,34 +129,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("storedMode");
         QTest::addColumn<QVariant>("storedChime");
+        QTest::addColumn<QVariant>("storedBurnIn");
         QTest::addColumn<bool>("failReads");
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("chime");
-        QTest::newRow("nothing stored") << QVariant() << QVariant() << false << int(TvDisplayMode::automatic) << true;
+        QTest::addColumn<bool>("burnIn");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << QVariant() << false
+                                        << int(TvDisplayMode::automatic) << true << true;
         QTest::newRow("board with blanks, chime off")
-            << QVariant(QStringLiteral(" BOARD ")) << QVariant(false) << false << int(TvDisplayMode::board) << false;
-        QTest::newRow("unknown code") << QVariant(QStringLiteral("cinema")) << QVariant(true) << false
-                                      << int(TvDisplayMode::automatic) << true;
-        QTest::newRow("diaporama") << QVariant(QStringLiteral("diaporama")) << QVariant() << false
-                                   << int(TvDisplayMode::diaporama) << true;
+            << QVariant(QStringLiteral(" BOARD ")) << QVariant(false) << QVariant() << false << int(TvDisplayMode::board)
+            << false << true;
+        QTest::newRow("unknown code") << QVariant(QStringLiteral("cinema")) << QVariant(true) << QVariant() << false
+                                      << int(TvDisplayMode::automatic) << true << true;
+        QTest::newRow("diaporama, no burn-in protection")
+            << QVariant(QStringLiteral("diaporama")) << QVariant() << QVariant(false) << false
+            << int(TvDisplayMode::diaporama) << true << false;
         QTest::newRow("unreadable store keeps the defaults")
-            << QVariant(QStringLiteral("board")) << QVariant(false) << true << int(TvDisplayMode::automatic) << true;
+            << QVariant(QStringLiteral("board")) << QVariant(false) << QVariant(false) << true
+            << int(TvDisplayMode::automatic) << true << true;
     }
     void storedSettingsAtStart()
     {
         QFETCH(QVariant, storedMode);
         QFETCH(QVariant, storedChime);
+        QFETCH(QVariant, storedBurnIn);
         QFETCH(bool, failReads);
         QFETCH(int, mode);
         QFETCH(bool, chime);
+        QFETCH(bool, burnIn);
         if (storedMode.isValid())
             m_fixture->preferences->setRaw(TvBoardController::displayModeKey(), storedMode);
         if (storedChime.isValid())
             m_fixture->preferences->setRaw(TvBoardController::audioChimeKey(), storedChime);
+        if (storedBurnIn.isValid())
+            m_fixture->preferences->setRaw(TvBoardController::burnInProtectionKey(), storedBurnIn);
         m_fixture->preferences->failReads = failReads;
         auto controller = makeController();
         QCOMPARE(controller->displayModeIndex(), mode);
         QCOMPARE(controller->audioChimeEnabled(), chime);
+        QCOMPARE(controller->burnInProtection(), burnIn);
     }
 
     void settingsRoundTrip()

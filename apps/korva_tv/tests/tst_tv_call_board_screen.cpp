@@ -17,6 +17,7 @@
 #include "tv_board_presenter.h"
 #include "korva_qml_plugins.h"
 #include "qml_warning_support.h"
+#include "tv_burn_in_guard.h"
 #include "tv_tile_pager.h"
 
 namespace {
@@ -353,6 +354,34 @@ private Q_SLOTS:
         QCOMPARE(state->property("slideStarts").toInt(), starts);
         QVERIFY(state->property("advancePending").toBool());
         QCOMPARE(current().animationKey, QStringLiteral("smash_0"));
+    }
+
+    void burnInGuardOrbitsTheBoardAndDimsItsBands()
+    {
+        BoardHarness harness;
+        harness.setOrders(3, 2);
+        QVERIFY(harness.show(QSize(1280, 720)));
+        QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
+        auto *guard = harness.screen()->findChild<TvBurnInGuard *>(QStringLiteral("tv_burn_in_guard"));
+        QVERIFY(guard);
+        QVERIFY(guard->enabled());
+        QQuickItem *content = harness.find(QStringLiteral("tv_board_focus"));
+        QQuickItem *header = harness.find(QStringLiteral("tv_editorial_header"));
+        QQuickItem *ticker = harness.find(QStringLiteral("tv_ticker_bar"));
+        QVERIFY(content && header && ticker);
+        QCOMPARE(content->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+        guard->setOrbitInterval(std::chrono::milliseconds(10));
+        guard->setDimAfter(std::chrono::milliseconds(40));
+        // The whole content moves with the orbit, by a few pixels.
+        QTRY_VERIFY(content->mapToScene(QPointF(0, 0)) != QPointF(0, 0));
+        const QPointF shift = content->mapToScene(QPointF(0, 0));
+        QVERIFY(qAbs(shift.x()) <= 4 && qAbs(shift.y()) <= 4);
+        QTRY_COMPARE(header->opacity(), 0.9);
+        QCOMPARE(ticker->opacity(), 0.9);
+        // The next order change brings the bands back at once.
+        harness.setOrders(2, 3);
+        QCOMPARE(header->opacity(), 1.0);
+        QCOMPARE(ticker->opacity(), 1.0);
     }
 
     void theDialogsModeTileSwapsTheStageBehindIt()

@@ -32,11 +32,21 @@ FocusScope {
         color: TvAppTheme.scaffoldBackground
     }
 
+    TvBurnInGuard {
+        id: burnIn
+        objectName: "tv_burn_in_guard"
+        enabled: screen.controller ? screen.controller.burnInProtection : false
+        reducedMotion: KorvaMotion.reduced
+        spotlightActive: presenter.liveSpotlight
+        boardRevision: presenter.boardRevision
+    }
+
     FocusScope {
         id: boardFocus
         objectName: "tv_board_focus"
         anchors.fill: parent
         focus: true
+        transform: Translate { x: burnIn.offsetX; y: burnIn.offsetY }
 
         Keys.onPressed: (event) => {
             switch (TvBoardKeys.intentFor(event.key, event.modifiers)) {
@@ -55,8 +65,10 @@ FocusScope {
 
         TvEditorialHeader {
             id: header
+            objectName: "tv_editorial_header"
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: screen.metrics.headerHeight
+            opacity: burnIn.staticOpacity
             metrics: screen.metrics
             board: presenter
             mediaResolver: screen.client
@@ -76,8 +88,10 @@ FocusScope {
 
         TvSyncedTickerBar {
             id: ticker
+            objectName: "tv_ticker_bar"
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: screen.metrics.tickerHeight
+            opacity: burnIn.staticOpacity
             metrics: screen.metrics
             board: presenter
         }
