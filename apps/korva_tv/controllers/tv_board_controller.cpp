@@ -217,13 +217,52 @@ void TvBoardController::setAudioChimeEnabled(bool enabled)
         return;
     m_audioChimeEnabled = enabled;
     safeNotifyListeners();
+    storeBoolean(audioChimeKey(), enabled);
+}
+
+void TvBoardController::setVoiceCallsEnabled(bool enabled)
+{
+    if (m_disposed || enabled == m_voiceCallsEnabled)
+        return;
+    m_voiceCallsEnabled = enabled;
+    safeNotifyListeners();
+    storeBoolean(voiceCallsKey(), enabled);
+}
+
+void TvBoardController::setRecallEnabled(bool enabled)
+{
+    if (m_disposed || enabled == m_recallEnabled)
+        return;
+    m_recallEnabled = enabled;
+    safeNotifyListeners();
+    storeBoolean(recallKey(), enabled);
+}
+
+void TvBoardController::storeBoolean(const QString &key, bool value)
+{
     if (!m_preferences)
         return;
     try {
-        m_preferences->setBoolean(audioChimeKey(), enabled);
+        m_preferences->setBoolean(key, value);
     } catch (const std::exception &) {
         // The value in memory stays authoritative for the life of the board.
     }
+}
+
+QStringList TvBoardController::recalledIds() const
+{
+    QStringList ids;
+    for (auto entry = m_readySince.constBegin(); entry != m_readySince.constEnd(); ++entry) {
+        if (entry->recalls > 0)
+            ids.append(entry.key());
+    }
+    return ids;
+}
+
+bool TvBoardController::isRecalled(const QString &orderId) const
+{
+    const auto found = m_readySince.constFind(orderId);
+    return found != m_readySince.constEnd() && found->recalls > 0;
 }
 
 void TvBoardController::testAudioChime()
@@ -246,6 +285,9 @@ void TvBoardController::dispose()
         return;
     m_disposed = true;
     disconnect(m_changedSubscription);
+    // What is being said stops with the board.
+    callVoice.reset();
+    m_readySince.clear();
     for (QPointer<QTimer> *timer : {&m_clockTimer, &m_spotlightTimer, &m_minimumLiveTimer}) {
         if (*timer) {
             (*timer)->stop();
@@ -272,6 +314,19 @@ void TvBoardController::loadPreferences()
             m_burnInProtection = *burnIn;
             modified = true;
         }
+        const std::optional<bool> voice = m_preferences->boolean(voiceCallsKey());
+        if (voice && *voice != m_voiceCallsEnabled) {
+            m_voiceCallsEnabled = *voice;
+            modified = true;
+        }
+        const std::optional<bool> recall = m_preferences->boolean(recallKey());
+        if (recall && *recall != m_recallEnabled) {
+            m_recallEnabled = *recall;
+            modified = true;
+        }
+        // A recall sooner than half a minute would call an order before anyone could reach the counter.
+        if (const std::optional<qint64> after = m_preferences->integer(recallAfterKey()); after && *after >= 30)
+            m_recallAfter = std::chrono::seconds(*after);
         if (chime && *chime != m_audioChimeEnabled) {
             m_audioChimeEnabled = *chime;
             modified = true;
@@ -317,6 +372,8 @@ void TvBoardController::onOrderReady(const KitchenOrder &order)
     if (m_disposed || !order.isVisibleOnTv())
         return;
     m_readyAt.insert(order.id(), clock());
+    m_readySince.insert(order.id(), ReadySince{order, clock()});
+    m_waitingRecalls.remove(order.id());
     if (m_minimumLiveTimer && m_minimumLiveTimer->isActive()) {
         // Two orders ready at once get two spotlights: this one waits its turn, newest last.
         m_waiting.removeIf([&order](const KitchenOrder &waiting) { return waiting.id() == order.id(); });
@@ -328,17 +385,24 @@ void TvBoardController::onOrderReady(const KitchenOrder &order)
     present(order);
 }
 
-void TvBoardController::present(const KitchenOrder &order)
+void TvBoardController::present(const KitchenOrder &order, bool recall)
 {
     m_pinned = order;
     m_liveSpotlight = true;
     ++m_spotlightSequence;
     if (m_spotlightTimer)
-        m_spotlightTimer->start(spotlightDuration);
+        m_spotlightTimer->start(recall ? recallSpotlightDuration : spotlightDuration);
     if (m_minimumLiveTimer)
-        m_minimumLiveTimer->start(minimumLiveDuration);
+        m_minimumLiveTimer->start(recall ? std::min(minimumLiveDuration, recallSpotlightDuration) : minimumLiveDuration);
     if (m_audioChimeEnabled)
         playChime();
+    if (m_voiceCallsEnabled && callVoice) {
+        try {
+            callVoice->call(order);
+        } catch (...) {
+            // A voice that fails must never reach the board.
+        }
+    }
     m_shownRecentlyReady = recentlyReadyIds();
     safeNotifyListeners();
 }
@@ -347,8 +411,9 @@ bool TvBoardController::presentNextWaiting()
 {
     while (!m_waiting.isEmpty()) {
         const KitchenOrder next = m_waiting.takeFirst();
+        const bool recall = m_waitingRecalls.remove(next.id());
         if (isReady(next.id())) {
-            present(next);
+            present(next, recall);
             return true;
         }
     }
@@ -365,6 +430,7 @@ void TvBoardController::forgetNotReady()
 {
     // Both hold the few orders announced lately: each is looked up in the views, the ready list is not walked.
     m_waiting.removeIf([this](const KitchenOrder &order) { return !isReady(order.id()); });
+    m_readySince.removeIf([this](QHash<QString, ReadySince>::iterator entry) { return !isReady(entry.key()); });
     const QDateTime oldest = clock().addMSecs(-recentlyReadyDuration.count());
     m_readyAt.removeIf([&](QHash<QString, QDateTime>::iterator entry) {
         return !isReady(entry.key()) || entry.value() <= oldest;
@@ -418,6 +484,35 @@ void TvBoardController::onClockTick()
         m_now = current;
     if (!sameMinute || marksChanged)
         safeNotifyListeners();
+    recallUncollected();
+}
+
+void TvBoardController::recallUncollected()
+{
+    if (!m_recallEnabled || m_readySince.isEmpty())
+        return;
+    const QDateTime now = clock();
+    const qint64 after = std::chrono::milliseconds(m_recallAfter).count();
+    for (auto entry = m_readySince.begin(); entry != m_readySince.end(); ++entry) {
+        // Served or removed by the master meanwhile: nobody is to be called.
+        if (entry->recalls >= 2 || !isReady(entry.key()))
+            continue;
+        if (entry->since.msecsTo(now) < after * (entry->recalls + 1))
+            continue;
+        ++entry->recalls;
+        const KitchenOrder order = entry->order;
+        if (m_minimumLiveTimer && m_minimumLiveTimer->isActive()) {
+            // Another number is being called: this one takes its turn after it.
+            m_waiting.removeIf([&order](const KitchenOrder &waiting) { return waiting.id() == order.id(); });
+            m_waiting.append(order);
+            m_waitingRecalls.insert(order.id());
+            safeNotifyListeners();
+        } else {
+            present(order, true);
+        }
+        // One call at a time: the next one due is called at the next tick, or after this one's turn.
+        return;
+    }
 }
 
 void TvBoardController::onSpotlightElapsed()

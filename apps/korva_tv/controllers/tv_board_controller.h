@@ -10,11 +10,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include "korva_satellite_client.h"
 #include "korva_sound_cue.h"
+#include "tv_call_announcer.h"
 
 class PreferenceStore;
 class QTimer;
@@ -58,6 +60,10 @@ class TvBoardController : public QObject {
     Q_PROPERTY(bool audioChimeEnabled READ audioChimeEnabled WRITE setAudioChimeEnabled NOTIFY changed)
     /// The slow orbit and the dimming that keep a static board from marking the panel.
     Q_PROPERTY(bool burnInProtection READ burnInProtection NOTIFY changed)
+    /// Each call is also said aloud, after its chime.
+    Q_PROPERTY(bool voiceCallsEnabled READ voiceCallsEnabled WRITE setVoiceCallsEnabled NOTIFY changed)
+    /// An order left uncollected is called again, twice at most.
+    Q_PROPERTY(bool recallEnabled READ recallEnabled WRITE setRecallEnabled NOTIFY changed)
     Q_PROPERTY(QDateTime now READ now NOTIFY changed)
     Q_PROPERTY(int spotlightSequence READ spotlightSequence NOTIFY changed)
     Q_PROPERTY(bool isLiveSpotlightActive READ isLiveSpotlightActive NOTIFY changed)
@@ -69,6 +75,9 @@ public:
     static QString displayModeKey() { return QStringLiteral("korva_tv_display_mode"); }
     static QString audioChimeKey() { return QStringLiteral("korva_tv_audio_chime_enabled"); }
     static QString burnInProtectionKey() { return QStringLiteral("korva_tv_burn_in_protection"); }
+    static QString voiceCallsKey() { return QStringLiteral("korva_tv_voice_enabled"); }
+    static QString recallKey() { return QStringLiteral("korva_tv_recall_enabled"); }
+    static QString recallAfterKey() { return QStringLiteral("korva_tv_recall_after_seconds"); }
 
     /// Subscribes to the client, starts the clock and reads the two stored settings.
     TvBoardController(KorvaSatelliteClient *client, std::shared_ptr<PreferenceStore> preferences,
@@ -107,6 +116,15 @@ public:
     QString displayModeCode() const { return tvDisplayModeCode(m_displayMode); }
     bool audioChimeEnabled() const { return m_audioChimeEnabled; }
     bool burnInProtection() const { return m_burnInProtection; }
+    bool voiceCallsEnabled() const { return m_voiceCallsEnabled; }
+    void setVoiceCallsEnabled(bool enabled);
+    bool recallEnabled() const { return m_recallEnabled; }
+    void setRecallEnabled(bool enabled);
+    /// How long an order stays ready before it is called again (and again after as long once more).
+    std::chrono::seconds recallAfter() const { return m_recallAfter; }
+    /// The order was called again since it became ready: its tile says so.
+    bool isRecalled(const QString &orderId) const;
+    QStringList recalledIds() const;
     const QDateTime &now() const { return m_now; }
     int spotlightSequence() const { return m_spotlightSequence; }
     /// True from an order-ready event until spotlightDuration has elapsed, while there is a spotlight order.
@@ -148,6 +166,10 @@ public:
     /// Applied by startClock().
     std::chrono::milliseconds clockInterval{std::chrono::seconds(1)};
     std::shared_ptr<KorvaSoundCue> soundCue = KorvaSoundCue::platform();
+    /// Says the calls aloud when voice calls are on; none: silent.
+    std::shared_ptr<TvCallVoice> callVoice;
+    /// A call again lights the order up this long.
+    std::chrono::milliseconds recallSpotlightDuration{std::chrono::seconds(4)};
 
 Q_SIGNALS:
     void changed();
@@ -160,8 +182,11 @@ private:
     void onSpotlightElapsed();
     /// The current spotlight had its minimum live time: the next waiting announcement takes over.
     void onMinimumLiveElapsed();
-    /// Pins the order live, restarts both timers and chimes.
-    void present(const KitchenOrder &order);
+    /// Pins the order live, restarts both timers, chimes and says the call; a recall stays lit less long.
+    void present(const KitchenOrder &order, bool recall = false);
+    /// Calls again the orders ready longer than the recall time, then longer than twice that.
+    void recallUncollected();
+    void storeBoolean(const QString &key, bool value);
     /// Shows the first waiting announcement that is still ready; false when none is.
     bool presentNextWaiting();
     /// Drops what no longer applies to the ready orders: waiting announcements, "new" marks.
@@ -178,6 +203,18 @@ private:
     bool m_disposed = false;
     bool m_audioChimeEnabled = true;
     bool m_burnInProtection = true;
+    bool m_voiceCallsEnabled = false;
+    bool m_recallEnabled = true;
+    std::chrono::seconds m_recallAfter{180};
+    struct ReadySince {
+        KitchenOrder order;
+        QDateTime since;
+        int recalls = 0;
+    };
+    /// The orders announced ready, while they stay ready: when, and how many times called again.
+    QHash<QString, ReadySince> m_readySince;
+    /// The waiting announcements that are calls again.
+    QSet<QString> m_waitingRecalls;
     TvDisplayMode m_displayMode = TvDisplayMode::automatic;
     QDateTime m_now;
     std::optional<KitchenOrder> m_pinned;

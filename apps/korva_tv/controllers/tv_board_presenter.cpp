@@ -177,6 +177,8 @@ void TvBoardPresenter::refreshMarks(QSet<QString> candidates)
     candidates.unite(m_marked);
     for (const QString &id : m_controller->recentlyReadyIds())
         candidates.insert(id);
+    for (const QString &id : m_controller->recalledIds())
+        candidates.insert(id);
     const BoardOrderViews *views = m_controller->boardViews();
     QSet<QString> marked;
     for (const QString &id : std::as_const(candidates)) {
@@ -188,7 +190,7 @@ void TvBoardPresenter::refreshMarks(QSet<QString> candidates)
         Q_ASSERT(updated.orderId == id);
         mark(updated);
         m_secondaryReady->changeOrder(row, updated);
-        if (updated.recentlyReady)
+        if (updated.recentlyReady || updated.recalled)
             marked.insert(id);
     }
     m_pulseShown.intersect(marked);
@@ -206,6 +208,7 @@ void TvBoardPresenter::mark(TvOrderListModel::Row &row) const
 {
     row.recentlyReady = m_controller->isRecentlyReady(row.orderId);
     row.pulsesOnShow = row.recentlyReady && !m_pulseShown.contains(row.orderId);
+    row.recalled = m_controller->isRecalled(row.orderId);
 }
 
 // ---- the properties -------------------------------------------------------------------------------
@@ -231,6 +234,7 @@ void TvBoardPresenter::publish(bool notify)
         const bool same = m_spotlightOrder && m_spotlight.row && m_spotlightOrder->sharesDataWith(*order);
         spotlight.row = same ? m_spotlight.row : std::optional(TvOrderListModel::rowFor(*order));
         spotlight.live = m_controller->isLiveSpotlightActive();
+        spotlight.recalled = m_controller->isRecalled(order->id());
         spotlight.contentKey =
             QStringLiteral("tv_hero_content_%1_%2").arg(order->id()).arg(m_controller->spotlightSequence());
     }
@@ -283,7 +287,7 @@ KioskSlideDeck TvBoardPresenter::currentIdleDeck() const
     return {m_controller->effectiveDiaporamaSlides(), source->visualIdentity()};
 }
 
-QString TvBoardPresenter::spotlightStatusLabel() const { return TvBoardTokens::heroStatusLabel(liveSpotlight()); }
+QString TvBoardPresenter::spotlightStatusLabel() const { return TvBoardTokens::heroStatusLabel(liveSpotlight(), spotlightRecalled()); }
 
 QString TvBoardPresenter::lanDotLabel() const { return TvBoardTokens::lanDotAccessibleLabel(isConnected()); }
 

@@ -33,6 +33,8 @@ class TvBoardPresenter : public QObject {
     Q_PROPERTY(QString spotlightChannelBadge READ spotlightChannelBadge NOTIFY spotlightChanged)
     Q_PROPERTY(QString spotlightStatusLabel READ spotlightStatusLabel NOTIFY spotlightChanged)
     Q_PROPERTY(QString spotlightContentKey READ spotlightContentKey NOTIFY spotlightChanged)
+    /// The spotlit order was left uncollected and is being called again.
+    Q_PROPERTY(bool spotlightRecalled READ spotlightRecalled NOTIFY spotlightChanged)
     Q_PROPERTY(bool showsDiaporama READ showsDiaporama NOTIFY showsDiaporamaChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectionChanged)
     Q_PROPERTY(int silentSeconds READ silentSeconds NOTIFY connectionChanged)
@@ -68,6 +70,7 @@ public:
     QString spotlightStatusLabel() const;
     /// Changes with every new spotlight announcement, also of the same order: replays the hero's entry.
     QString spotlightContentKey() const { return m_spotlight.contentKey; }
+    bool spotlightRecalled() const { return m_spotlight.recalled; }
 
     bool showsDiaporama() const { return m_showsDiaporama; }
     bool isConnected() const { return m_connection.connected; }
@@ -121,6 +124,7 @@ private:
     struct Spotlight {
         std::optional<TvOrderListModel::Row> row;
         bool live = false;
+        bool recalled = false;
         QString contentKey;
         bool operator==(const Spotlight &) const = default;
     };

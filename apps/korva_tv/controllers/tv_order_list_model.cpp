@@ -89,6 +89,8 @@ QVariant TvOrderListModel::data(const QModelIndex &index, int role) const
         return row->channelBadge;
     case RecentlyReadyRole:
         return row->recentlyReady;
+    case RecalledRole:
+        return row->recalled;
     case PulsesOnShowRole:
         return row->pulsesOnShow;
     default:
@@ -102,5 +104,6 @@ QHash<int, QByteArray> TvOrderListModel::roleNames() const
             {OrderNumberRole, "orderNumber"},
             {ChannelBadgeRole, "channelBadge"},
             {RecentlyReadyRole, "recentlyReady"},
-            {PulsesOnShowRole, "pulsesOnShow"}};
+            {PulsesOnShowRole, "pulsesOnShow"},
+            {RecalledRole, "recalled"}};
 }

@@ -18,6 +18,8 @@ struct TvOrderTileRow {
     bool recentlyReady = false;
     /// The mark's pulse has not been shown yet: the tile plays it once when it shows.
     bool pulsesOnShow = false;
+    /// Left uncollected and called again: the tile says "Rappel".
+    bool recalled = false;
     bool operator==(const TvOrderTileRow &) const = default;
 };
 // Texts and flags only: a row moves in memory as it is (rows shift by a block when one is inserted).
@@ -36,7 +38,8 @@ class TvOrderListModel : public KeyedListModel<TvOrderTileRow, &TvOrderTileRow::
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { OrderIdRole = Qt::UserRole + 1, OrderNumberRole, ChannelBadgeRole, RecentlyReadyRole, PulsesOnShowRole };
+    enum Role { OrderIdRole = Qt::UserRole + 1, OrderNumberRole, ChannelBadgeRole, RecentlyReadyRole, PulsesOnShowRole,
+                RecalledRole };
     using Row = TvOrderTileRow;
 
     explicit TvOrderListModel(QObject *parent = nullptr);

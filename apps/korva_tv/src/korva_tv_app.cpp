@@ -1,5 +1,8 @@
 #include "korva_tv_app.h"
 
+#include "speech_voice.h"
+#include "tv_call_announcer.h"
+
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QTimer>
@@ -23,6 +26,7 @@ KorvaTvApp::Services KorvaTvApp::platformServices(std::shared_ptr<PreferenceStor
         .preferences = preferences,
         .createClient = [clientServices](QObject *parent) { return new KorvaSatelliteClient(clientServices, parent); },
         .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
+        .createSpeaker = [] { return new KorvaSpeechVoice; },
     };
 }
 
@@ -189,6 +193,13 @@ QLocale KorvaTvApp::locale() const
 TvBoardController *KorvaTvApp::createBoardController(KorvaSatelliteClient *client, QObject *owner) const
 {
     auto *controller = new TvBoardController(client, m_services.preferences, m_spotlightDuration, owner);
+    if (m_services.createSpeaker) {
+        auto announcer = std::make_shared<TvCallAnnouncer>(m_services.createSpeaker());
+        announcer->setLocale(locale());
+        // Calls are said in the board's language, switched with it.
+        connect(this, &KorvaTvApp::localeChanged, announcer.get(), [this, voice = announcer.get()] { voice->setLocale(locale()); });
+        controller->callVoice = std::move(announcer);
+    }
     // The screen owns it; QML's collector must not take an object handed out by an invokable.
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;

@@ -14,6 +14,7 @@
 #include "korva_satellite_client.h"
 #include "qt_translations.h"
 
+class KorvaSpeaker;
 class PreferenceStore;
 class QTimer;
 class TvBoardController;
@@ -44,6 +45,8 @@ public:
         std::optional<QPair<QString, int>> provisionedMaster;
         /// Start in demo mode once start-up is over.
         bool demo = false;
+        /// The voice of spoken calls; none: the board never speaks.
+        std::function<KorvaSpeaker *()> createSpeaker;
     };
     /// The platform's preference store, a client over the platform's services, the real updater.
     static Services platformServices(std::shared_ptr<PreferenceStore> preferences);

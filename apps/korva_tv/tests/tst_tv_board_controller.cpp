@@ -29,6 +29,13 @@ QJsonObject order(const QString &id, const QString &number, const QString &statu
             {QStringLiteral("created_at"), QStringLiteral("2026-12-21T12:00:00")}};
 }
 
+/// Records the calls it is asked to say.
+class RecordingVoice final : public TvCallVoice {
+public:
+    QStringList called;
+    void call(const KitchenOrder &order) override { called.append(order.id()); }
+};
+
 QStringList ids(const QList<KitchenOrder> &orders)
 {
     QStringList result;
@@ -493,6 +500,137 @@ private Q_SLOTS:
         QCOMPARE(controller->effectiveDiaporamaSlides().size(),
                  RestaurantVisualIdentity::defaults().activePromoBanners().size());
         QVERIFY(!controller->effectiveDiaporamaSlides().isEmpty());
+    }
+
+    // ---- spoken calls and recalls -------------------------------------------------------------------
+
+    void voiceCallsFollowTheChimeWhenOn()
+    {
+        setOrders({order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("preparing"))});
+        auto controller = makeController(400ms);
+        controller->minimumLiveDuration = 40ms;
+        auto voice = std::make_shared<RecordingVoice>();
+        controller->callVoice = voice;
+        QVERIFY(!controller->voiceCallsEnabled());
+        bumpReady(QStringLiteral("a"));
+        QCOMPARE(m_cue->plays, 1);
+        QVERIFY(voice->called.isEmpty());
+
+        controller->setVoiceCallsEnabled(true);
+        QCOMPARE(m_fixture->preferences->boolean(TvBoardController::voiceCallsKey()), std::optional<bool>(true));
+        QTRY_VERIFY(!controller->waitingSpotlights().size());
+        bumpReady(QStringLiteral("b"));
+        QTRY_COMPARE(voice->called, QStringList{QStringLiteral("b")});
+        QCOMPARE(m_cue->plays, 2);
+    }
+
+    void uncollectedOrdersAreCalledTwiceMore()
+    {
+        QDateTime moment(QDate(2026, 12, 21), QTime(12, 0, 0));
+        setOrders({order(QStringLiteral("a"), QStringLiteral("101"), QStringLiteral("preparing")),
+                   order(QStringLiteral("b"), QStringLiteral("102"), QStringLiteral("preparing"))});
+        auto controller = makeController(400ms);
+        controller->minimumLiveDuration = 30ms;
+        controller->recallSpotlightDuration = 60ms;
+        controller->clock = [&moment] { return moment; };
+        controller->clockInterval = 5ms;
+        controller->startClock();
+        auto voice = std::make_shared<RecordingVoice>();
+        controller->callVoice = voice;
+        controller->setVoiceCallsEnabled(true);
+        QVERIFY(controller->recallEnabled());
+        QCOMPARE(controller->recallAfter(), std::chrono::seconds(180));
+
+        bumpReady(QStringLiteral("a"));
+        QCOMPARE(m_cue->plays, 1);
+        moment = moment.addSecs(60);
+        bumpReady(QStringLiteral("b"));
+        QTRY_COMPARE(m_cue->plays, 2);
+        QTRY_VERIFY(!controller->isLiveSpotlightActive());
+
+        // Just before the recall time nothing happens; at it, "a" is called again, briefly, once.
+        moment = moment.addSecs(119);
+        QTest::qWait(30);
+        QCOMPARE(m_cue->plays, 2);
+        moment = moment.addSecs(1);
+        QTRY_COMPARE(m_cue->plays, 3);
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+        QVERIFY(controller->isRecalled(QStringLiteral("a")));
+        QVERIFY(!controller->isRecalled(QStringLiteral("b")));
+        QCOMPARE(voice->called.last(), QStringLiteral("a"));
+        QTRY_VERIFY(!controller->isLiveSpotlightActive());
+        QTest::qWait(30);
+        QCOMPARE(m_cue->plays, 3);
+
+        // "b" reaches its recall time; "a" its second one, a minute later: its last call.
+        moment = moment.addSecs(60);
+        QTRY_COMPARE(m_cue->plays, 4);
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("b"));
+        moment = moment.addSecs(120);
+        QTRY_COMPARE(m_cue->plays, 5);
+        QCOMPARE(controller->spotlightOrderId(), QStringLiteral("a"));
+        moment = moment.addSecs(600);
+        QTRY_COMPARE(m_cue->plays, 6); // b's last call
+        QTest::qWait(40);
+        QCOMPARE(m_cue->plays, 6);
+        QCOMPARE(voice->called, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
+                                             QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    void servedOrdersAreNotRecalled_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("served") << QStringLiteral("served");
+        QTest::newRow("removed") << QString();
+        QTest::newRow("recall switched off") << QStringLiteral("off");
+    }
+    void servedOrdersAreNotRecalled()
+    {
+        QFETCH(QString, then);
+        QDateTime moment(QDate(2026, 12, 21), QTime(12, 0, 0));
+        setOrders({order(QStringLiteral("a"), QStringLiteral("101"), QStringLiteral("preparing")),
+                   order(QStringLiteral("z"), QStringLiteral("109"), QStringLiteral("preparing"))});
+        auto controller = makeController(40ms);
+        controller->clock = [&moment] { return moment; };
+        controller->clockInterval = 5ms;
+        controller->startClock();
+        bumpReady(QStringLiteral("a"));
+        QCOMPARE(m_cue->plays, 1);
+        if (then == u"off") {
+            controller->setRecallEnabled(false);
+            QCOMPARE(m_fixture->preferences->boolean(TvBoardController::recallKey()), std::optional<bool>(false));
+        } else if (then.isEmpty()) {
+            setOrders({order(QStringLiteral("z"), QStringLiteral("109"), QStringLiteral("preparing"))});
+        } else {
+            send(QStringLiteral("KITCHEN_ORDER_BUMPED"),
+                 {{QStringLiteral("order_id"), QStringLiteral("a")}, {QStringLiteral("status"), then}});
+        }
+        moment = moment.addSecs(3600);
+        QTest::qWait(50);
+        QCOMPARE(m_cue->plays, 1);
+        QVERIFY(!controller->isRecalled(QStringLiteral("a")));
+    }
+
+    void recallTimeFromTheSettings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("default") << QVariant() << 180;
+        QTest::newRow("five minutes") << QVariant(300) << 300;
+        QTest::newRow("too soon keeps the default") << QVariant(5) << 180;
+        QTest::newRow("text keeps the default") << QVariant(QStringLiteral("soon")) << 180;
+    }
+    void recallTimeFromTheSettings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, seconds);
+        if (stored.isValid())
+            m_fixture->preferences->setRaw(TvBoardController::recallAfterKey(), stored);
+        auto controller = makeController();
+        QCOMPARE(controller->recallAfter(), std::chrono::seconds(seconds));
+        QVERIFY(!controller->voiceCallsEnabled());
+        QVERIFY(controller->recallEnabled());
     }
 
     // ---- clock -----------------------------------------------------------------------------------

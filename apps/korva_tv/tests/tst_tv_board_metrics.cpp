@@ -911,6 +911,8 @@ private Q_SLOTS:
         QCOMPARE(TvBoardTokens::lanDotAccessibleLabel(false), QStringLiteral("Reconnexion réseau local"));
         QCOMPARE(TvBoardTokens::heroStatusLabel(true), QStringLiteral("NOUVELLE COMMANDE PRÊTE"));
         QCOMPARE(TvBoardTokens::heroStatusLabel(false), QStringLiteral("DERNIÈRE COMMANDE PRÊTE"));
+        QCOMPARE(TvBoardTokens::heroStatusLabel(true, true), QStringLiteral("RAPPEL · COMMANDE PRÊTE"));
+        QCOMPARE(TvBoardTokens::heroStatusLabel(false, true), QStringLiteral("RAPPEL · COMMANDE PRÊTE"));
         QCOMPARE(TvBoardTokens::stageCrossFadeMs, 360);
     }
 };

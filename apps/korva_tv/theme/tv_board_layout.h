@@ -21,6 +21,8 @@ class TvBoardLayout : public QObject {
     Q_PROPERTY(QColor readyGreen READ readyGreen CONSTANT)
     Q_PROPERTY(QColor preparingAmber READ preparingAmber CONSTANT)
     Q_PROPERTY(QColor liveBorder READ liveBorder CONSTANT)
+    Q_PROPERTY(QColor recallAmber READ recallAmber CONSTANT)
+    Q_PROPERTY(QString recallMark READ recallMark CONSTANT)
     Q_PROPERTY(int stageCrossFadeMs READ stageCrossFadeMs CONSTANT)
     Q_PROPERTY(int settingsButtonAnimationMs READ settingsButtonAnimationMs CONSTANT)
     Q_PROPERTY(int heroLookAnimationMs READ heroLookAnimationMs CONSTANT)
@@ -36,6 +38,8 @@ public:
     static QColor readyGreen() { return TvBoardTokens::readyGreen(); }
     static QColor preparingAmber() { return TvBoardTokens::preparingAmber(); }
     static QColor liveBorder() { return TvBoardTokens::liveBorder(); }
+    static QColor recallAmber() { return TvBoardTokens::recallAmber(); }
+    static QString recallMark() { return TvBoardTokens::recallMark(); }
     static int stageCrossFadeMs() { return TvBoardTokens::stageCrossFadeMs; }
     static int settingsButtonAnimationMs() { return TvBoardTokens::settingsButtonAnimationMs; }
     static int heroLookAnimationMs() { return TvBoardTokens::heroLookAnimationMs; }

@@ -44,8 +44,10 @@ QString TvBoardTokens::lanDotAccessibleLabel(bool isConnected)
     return isConnected ? QStringLiteral("Réseau local connecté") : QStringLiteral("Reconnexion réseau local");
 }
 
-QString TvBoardTokens::heroStatusLabel(bool live)
+QString TvBoardTokens::heroStatusLabel(bool live, bool recalled)
 {
+    if (recalled)
+        return QStringLiteral("RAPPEL · COMMANDE PRÊTE");
     return live ? QStringLiteral("NOUVELLE COMMANDE PRÊTE") : QStringLiteral("DERNIÈRE COMMANDE PRÊTE");
 }
 

@@ -63,7 +63,12 @@ public:
     static double reconnectBadgeMaxWidth(double boardWidth);
     static QString lanDotAccessibleLabel(bool isConnected);
     /// "NOUVELLE COMMANDE PRÊTE" when live, "DERNIÈRE COMMANDE PRÊTE" otherwise.
-    static QString heroStatusLabel(bool live);
+    /// A number called again says so, live or not.
+    static QString heroStatusLabel(bool live, bool recalled = false);
+    /// The mark of an order called again: amber, apart from the greens of ready and the red of the brand.
+    static QColor recallAmber() { return QColor(0xFB, 0xBF, 0x24); }
+    /// The mark of a tile whose order is called again.
+    static QString recallMark() { return QStringLiteral("Rappel"); }
 
     // Formatting.
     /// "HH:mm", 24-hour clock; empty for an invalid time.

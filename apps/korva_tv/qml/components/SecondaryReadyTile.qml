@@ -13,6 +13,8 @@ Rectangle {
     property bool recentlyReady: false
     /// The border pulses once when the tile shows, the first time only.
     property bool pulsesOnShow: false
+    /// Left uncollected and called again.
+    property bool recalled: false
 
     signal pulseShown()
 
@@ -70,6 +72,25 @@ Rectangle {
         height: width
         radius: width / 2
         color: TvBoardLayout.liveBorder
+    }
+
+    Rectangle {
+        objectName: "tv_ready_tile_recall_mark"
+        visible: tile.recalled
+        anchors { top: parent.top; left: parent.left; margins: tile.metrics.isSmallStage ? 5 : 8 }
+        width: recallText.implicitWidth + 2 * height / 3
+        height: recallText.implicitHeight + 4
+        radius: height / 2
+        color: TvBoardLayout.recallAmber
+        Text {
+            id: recallText
+            anchors.centerIn: parent
+            text: TvBoardLayout.recallMark
+            font.family: KorvaFonts.text
+            font.weight: Font.Bold
+            font.pixelSize: tile.metrics.isSmallStage ? 10 : Math.max(11, Math.min(16, tile.metrics.readyNumberSize * 0.18))
+            color: "#1F1300"
+        }
     }
 
     Column {

@@ -64,6 +64,7 @@ BoardColumnFrame {
             required property string channelBadge
             required property bool recentlyReady
             required property bool pulsesOnShow
+            required property bool recalled
             width: GridView.view.cellWidth
             height: GridView.view.cellHeight
             SecondaryReadyTile {
@@ -76,6 +77,7 @@ BoardColumnFrame {
                 channelBadge: cell.channelBadge
                 recentlyReady: cell.recentlyReady
                 pulsesOnShow: cell.pulsesOnShow
+                recalled: cell.recalled
                 onPulseShown: column.board.notePulseShown(cell.orderId)
             }
         }
