@@ -142,6 +142,24 @@ QString TvSettingsPanel::audioSubtitle() const
                                : QStringLiteral("Désactivé — appel visuel silencieux uniquement");
 }
 
+bool TvSettingsPanel::voiceCallsEnabled() const { return m_controller && m_controller->voiceCallsEnabled(); }
+
+QString TvSettingsPanel::voiceSubtitle() const
+{
+    return voiceCallsEnabled() ? QStringLiteral("Le numéro est annoncé à voix haute après le carillon")
+                               : QStringLiteral("Désactivée — appel par carillon et à l'écran");
+}
+
+bool TvSettingsPanel::recallEnabled() const { return m_controller && m_controller->recallEnabled(); }
+
+QString TvSettingsPanel::recallSubtitle() const
+{
+    if (!recallEnabled())
+        return QStringLiteral("Désactivé — chaque commande est appelée une fois");
+    const qint64 minutes = std::max<qint64>(1, (m_controller->recallAfter().count() + 30) / 60);
+    return QStringLiteral("Appelée de nouveau à %1 min, puis à %2 min").arg(minutes).arg(2 * minutes);
+}
+
 QString TvSettingsPanel::refreshLabel() const
 {
     return m_refreshing ? QStringLiteral("Synchronisation…") : QStringLiteral("Synchroniser");
@@ -234,6 +252,18 @@ void TvSettingsPanel::toggleAudioChime()
 {
     if (!m_disposed && m_controller)
         m_controller->setAudioChimeEnabled(!m_controller->audioChimeEnabled());
+}
+
+void TvSettingsPanel::toggleVoiceCalls()
+{
+    if (!m_disposed && m_controller)
+        m_controller->setVoiceCallsEnabled(!m_controller->voiceCallsEnabled());
+}
+
+void TvSettingsPanel::toggleRecall()
+{
+    if (!m_disposed && m_controller)
+        m_controller->setRecallEnabled(!m_controller->recallEnabled());
 }
 
 void TvSettingsPanel::selectMode(int mode)

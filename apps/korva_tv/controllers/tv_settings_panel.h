@@ -40,6 +40,12 @@ class TvSettingsPanel : public QObject {
     Q_PROPERTY(bool audioChimeEnabled READ audioChimeEnabled NOTIFY changed)
     Q_PROPERTY(QString audioTitle READ audioTitle CONSTANT)
     Q_PROPERTY(QString audioSubtitle READ audioSubtitle NOTIFY changed)
+    Q_PROPERTY(bool voiceCallsEnabled READ voiceCallsEnabled NOTIFY changed)
+    Q_PROPERTY(QString voiceTitle READ voiceTitle CONSTANT)
+    Q_PROPERTY(QString voiceSubtitle READ voiceSubtitle NOTIFY changed)
+    Q_PROPERTY(bool recallEnabled READ recallEnabled NOTIFY changed)
+    Q_PROPERTY(QString recallTitle READ recallTitle CONSTANT)
+    Q_PROPERTY(QString recallSubtitle READ recallSubtitle NOTIFY changed)
 
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY changed)
     Q_PROPERTY(bool disconnecting READ isDisconnecting NOTIFY changed)
@@ -82,6 +88,12 @@ public:
     bool audioChimeEnabled() const;
     static QString audioTitle() { return QStringLiteral("Carillon sonore à l'appel"); }
     QString audioSubtitle() const;
+    bool voiceCallsEnabled() const;
+    static QString voiceTitle() { return QStringLiteral("Annonce vocale"); }
+    QString voiceSubtitle() const;
+    bool recallEnabled() const;
+    static QString recallTitle() { return QStringLiteral("Rappel des commandes non retirées"); }
+    QString recallSubtitle() const;
 
     bool isRefreshing() const { return m_refreshing; }
     bool isDisconnecting() const { return m_disconnecting; }
@@ -108,6 +120,8 @@ public:
     /// Starts disconnectClient() and leaves it running.
     Q_INVOKABLE void handleDisconnect();
     Q_INVOKABLE void toggleAudioChime();
+    Q_INVOKABLE void toggleVoiceCalls();
+    Q_INVOKABLE void toggleRecall();
     /// Index of a TvDisplayMode; anything else is ignored.
     Q_INVOKABLE void selectMode(int mode);
     Q_INVOKABLE void testChime();

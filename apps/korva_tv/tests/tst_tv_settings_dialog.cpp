@@ -102,7 +102,8 @@ const QByteArray kHostQml = "import QtQuick\n"
 
 const QStringList kReadingOrder = {
     QStringLiteral("tv_settings_close_btn"),      QStringLiteral("tv_settings_audio_toggle"),
-    QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_mode_auto"),
+    QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_voice_toggle"),
+    QStringLiteral("tv_settings_recall_toggle"),  QStringLiteral("tv_settings_mode_auto"),
     QStringLiteral("tv_settings_mode_board"),     QStringLiteral("tv_settings_mode_diaporama"),
     QStringLiteral("tv_settings_refresh_btn"),    QStringLiteral("tv_settings_disconnect_btn"),
 };
@@ -478,6 +479,50 @@ private Q_SLOTS:
         QCOMPARE(fixture.cue->plays, 0);
     }
 
+    void voiceAndRecallRowsToggleFromTheRemote_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("initially");
+        QTest::addColumn<QString>("onText");
+        QTest::addColumn<QString>("offText");
+        QTest::newRow("spoken call") << "tv_settings_voice" << TvBoardController::voiceCallsKey() << false
+                                     << "Le numéro est annoncé à voix haute après le carillon"
+                                     << "Désactivée — appel par carillon et à l'écran";
+        QTest::newRow("recall") << "tv_settings_recall" << TvBoardController::recallKey() << true
+                                << "Appelée de nouveau à 3 min, puis à 6 min"
+                                << "Désactivé — chaque commande est appelée une fois";
+    }
+    void voiceAndRecallRowsToggleFromTheRemote()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(bool, initially);
+        QFETCH(QString, onText);
+        QFETCH(QString, offText);
+        DialogFixture fixture;
+        QVERIFY(fixture.setUpAndOpen());
+        // Reached by the remote's arrows from the chime card.
+        fixture.press(Qt::Key_Down);
+        QVERIFY(fixture.settle());
+        if (name.endsWith(u"recall")) {
+            fixture.press(Qt::Key_Down);
+            QVERIFY(fixture.settle());
+        }
+        QCOMPARE(fixture.focused(), name + QStringLiteral("_toggle"));
+        QQuickItem *toggle = fixture.item(name + QStringLiteral("_switch"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->property("checked").toBool(), initially);
+        QCOMPARE(fixture.text(name + QStringLiteral("_subtitle")), initially ? onText : offText);
+
+        fixture.press(Qt::Key_Return);
+        QCOMPARE(toggle->property("checked").toBool(), !initially);
+        QCOMPARE(fixture.stores.preferences->boolean(key), std::optional<bool>(!initially));
+        QCOMPARE(fixture.text(name + QStringLiteral("_subtitle")), initially ? offText : onText);
+        QCOMPARE(fixture.focused(), name + QStringLiteral("_toggle"));
+        QCOMPARE(fixture.cue->plays, 0);
+    }
+
     void switchIsNotAFocusStopButFlipsTheSetting()
     {
         DialogFixture fixture;
@@ -547,23 +592,26 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QStringList>("visited");
-        const QList<int> down(7, Qt::Key_Down);
+        const QList<int> down(9, Qt::Key_Down);
         QTest::newRow("540x720: stacked, top to bottom")
             << QSize(540, 720) << down
-            << QStringList{QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_mode_auto"),
+            << QStringList{QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_voice_toggle"),
+                           QStringLiteral("tv_settings_recall_toggle"), QStringLiteral("tv_settings_mode_auto"),
                            QStringLiteral("tv_settings_mode_board"), QStringLiteral("tv_settings_mode_diaporama"),
                            QStringLiteral("tv_settings_refresh_btn"), QStringLiteral("tv_settings_disconnect_btn"),
                            QStringLiteral("tv_settings_disconnect_btn")};
-        const QList<int> tour{Qt::Key_Right, Qt::Key_Down,  Qt::Key_Left, Qt::Key_Left, Qt::Key_Left,
-                              Qt::Key_Down,  Qt::Key_Right, Qt::Key_Right, Qt::Key_Up,  Qt::Key_Up,
-                              Qt::Key_Up,    Qt::Key_Up};
+        const QList<int> tour{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left,
+                              Qt::Key_Left,  Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right,
+                              Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Up};
         const QStringList wideVisits{
-            QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_mode_diaporama"),
-            QStringLiteral("tv_settings_mode_board"),     QStringLiteral("tv_settings_mode_auto"),
-            QStringLiteral("tv_settings_mode_auto"),      QStringLiteral("tv_settings_refresh_btn"),
+            QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_voice_toggle"),
+            QStringLiteral("tv_settings_recall_toggle"),  QStringLiteral("tv_settings_mode_board"),
+            QStringLiteral("tv_settings_mode_auto"),      QStringLiteral("tv_settings_mode_auto"),
+            QStringLiteral("tv_settings_mode_board"),     QStringLiteral("tv_settings_mode_diaporama"),
             QStringLiteral("tv_settings_disconnect_btn"), QStringLiteral("tv_settings_disconnect_btn"),
-            QStringLiteral("tv_settings_mode_diaporama"), QStringLiteral("tv_settings_test_chime_btn"),
-            QStringLiteral("tv_settings_close_btn"),      QStringLiteral("tv_settings_close_btn")};
+            QStringLiteral("tv_settings_mode_diaporama"), QStringLiteral("tv_settings_recall_toggle"),
+            QStringLiteral("tv_settings_voice_toggle"),   QStringLiteral("tv_settings_audio_toggle"),
+            QStringLiteral("tv_settings_close_btn")};
         QTest::newRow("1280x720: a tour") << QSize(1280, 720) << tour << wideVisits;
         QTest::newRow("600x480: a tour") << QSize(600, 480) << tour << wideVisits;
     }
@@ -593,6 +641,8 @@ private Q_SLOTS:
         const QString close = QStringLiteral("tv_settings_close_btn");
         const QString card = QStringLiteral("tv_settings_audio_toggle");
         const QString test = QStringLiteral("tv_settings_test_chime_btn");
+        const QString voice = QStringLiteral("tv_settings_voice_toggle");
+        const QString recall = QStringLiteral("tv_settings_recall_toggle");
         const QString automatic = QStringLiteral("tv_settings_mode_auto");
         const QString board = QStringLiteral("tv_settings_mode_board");
         const QString diaporama = QStringLiteral("tv_settings_mode_diaporama");
@@ -600,15 +650,19 @@ private Q_SLOTS:
         const QString disconnect = QStringLiteral("tv_settings_disconnect_btn");
         const QString left = QStringLiteral("left"), right = QStringLiteral("right"), up = QStringLiteral("up"),
                       down = QStringLiteral("down");
-        // The wide layout: the title bar, the chime card and its test button, three tiles, two buttons.
+        // The wide layout: the title bar, the chime card and its test button, the voice and recall cards
+        // side by side, three tiles, two buttons.
         const QList<QStringList> wide{
             {close, left, close},          {close, right, close},        {close, up, close},
             {close, down, test},           {card, up, close},            {card, right, test},
-            {card, left, card},            {card, down, board},          {test, left, card},
-            {test, up, close},             {test, down, diaporama},      {automatic, right, board},
-            {automatic, left, automatic},  {automatic, up, card},        {automatic, down, refresh},
-            {board, left, automatic},      {board, right, diaporama},    {board, up, card},
-            {diaporama, up, test},         {diaporama, right, diaporama}, {diaporama, down, disconnect},
+            {card, left, card},            {card, down, voice},          {test, left, card},
+            {test, up, close},             {test, down, voice},          {voice, up, card},
+            {voice, right, voice},         {voice, left, voice},         {voice, down, recall},
+            {recall, up, voice},           {recall, right, recall},      {recall, down, board},
+            {automatic, right, board},
+            {automatic, left, automatic},  {automatic, up, recall},      {automatic, down, refresh},
+            {board, left, automatic},      {board, right, diaporama},    {board, up, recall},
+            {diaporama, up, recall},       {diaporama, right, diaporama}, {diaporama, down, disconnect},
             {refresh, up, automatic},      {refresh, right, disconnect}, {refresh, left, refresh},
             {refresh, down, refresh},      {disconnect, up, diaporama},  {disconnect, left, refresh},
             {disconnect, right, disconnect},
@@ -621,6 +675,10 @@ private Q_SLOTS:
                                                                 {close, left, close},
                                                                 {card, down, test},
                                                                 {test, up, card},
+                                                                {test, down, voice},
+                                                                {voice, down, recall},
+                                                                {recall, down, automatic},
+                                                                {automatic, up, recall},
                                                                 {diaporama, down, refresh},
                                                                 {refresh, up, diaporama},
                                                                 {refresh, right, refresh}};
@@ -697,13 +755,14 @@ private Q_SLOTS:
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right}) {
             for (int i = 0; i < 10; ++i) {
                 fixture.press(key);
+                QVERIFY(fixture.settle());
                 QVERIFY2(fixture.insideDialog(fixture.window->activeFocusItem()), qPrintable(fixture.focused()));
                 seen.insert(fixture.focused());
             }
         }
         QVERIFY(!seen.contains(QStringLiteral("behind_btn")));
         QVERIFY(seen.contains(QStringLiteral("tv_settings_close_btn")));
-        QVERIFY(seen.contains(QStringLiteral("tv_settings_disconnect_btn")));
+        QVERIFY2(seen.contains(QStringLiteral("tv_settings_disconnect_btn")), qPrintable(QStringList(seen.values()).join(u' ')));
     }
 
     void bodyScrollsTheFocusIntoView_data()
@@ -728,7 +787,11 @@ private Q_SLOTS:
         for (const QString &name : inBody) {
             QVERIFY2(fixture.item(name), qPrintable(name));
             fixture.item(name)->forceActiveFocus(Qt::TabFocusReason);
-            QTRY_VERIFY2(viewport.contains(fixture.sceneRect(name)), qPrintable(name));
+            QTRY_VERIFY2(viewport.contains(fixture.sceneRect(name)),
+                         qPrintable(QStringLiteral("%1: %2 high in a viewport of %3")
+                                        .arg(name)
+                                        .arg(fixture.sceneRect(name).height())
+                                        .arg(viewport.height())));
         }
         QVERIFY(body->property("contentY").toReal() > 0);
         // And back up to the top.

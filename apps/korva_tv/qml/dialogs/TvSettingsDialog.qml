@@ -226,10 +226,11 @@ Popup {
                     rowSpacing: 10
                     Layout.fillWidth: true
 
-                    FocusableAudioToggleCard {
+                    FocusableToggleCard {
                         id: audioCard
                         objectName: "tv_settings_audio_toggle"
-                        chimeEnabled: settings.audioChimeEnabled
+                        partsName: "tv_settings_audio"
+                        settingOn: settings.audioChimeEnabled
                         accent: dialog.accent
                         title: settings.audioTitle
                         subtitle: settings.audioSubtitle
@@ -244,6 +245,37 @@ Popup {
                         expand: dialog.compact
                         handler: () => settings.testChime()
                         Layout.fillHeight: !dialog.compact
+                    }
+                }
+
+                // Each on its own row: their titles are long, and read at a glance from across a room.
+                ColumnLayout {
+                    spacing: 10
+                    Layout.fillWidth: true
+
+                    FocusableToggleCard {
+                        objectName: "tv_settings_voice_toggle"
+                        partsName: "tv_settings_voice"
+                        settingOn: settings.voiceCallsEnabled
+                        iconOn: "record_voice_over"
+                        iconOff: "voice_over_off"
+                        accent: dialog.accent
+                        title: settings.voiceTitle
+                        subtitle: settings.voiceSubtitle
+                        handler: () => settings.toggleVoiceCalls()
+                        Layout.fillWidth: true
+                    }
+                    FocusableToggleCard {
+                        objectName: "tv_settings_recall_toggle"
+                        partsName: "tv_settings_recall"
+                        settingOn: settings.recallEnabled
+                        iconOn: "notification_important"
+                        iconOff: "notifications_paused"
+                        accent: dialog.accent
+                        title: settings.recallTitle
+                        subtitle: settings.recallSubtitle
+                        handler: () => settings.toggleRecall()
+                        Layout.fillWidth: true
                     }
                 }
 

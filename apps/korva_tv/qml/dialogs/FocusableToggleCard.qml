@@ -4,11 +4,16 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Korva.Ui
 
-// The chime setting as one focus stop: the whole card toggles it; its switch only shows it.
+// An on/off setting as one focus stop: the whole card toggles it; its switch only shows it.
 AbstractButton {
     id: card
 
-    property bool chimeEnabled: true
+    property bool settingOn: true
+    /// The glyphs of the setting on and off.
+    property string iconOn: "notifications_active"
+    property string iconOff: "notifications_off"
+    /// Names the parts for tests: NAME_subtitle, NAME_switch, NAME_knob.
+    property string partsName: objectName
     property color accent: "#10B981"
     /// Called to flip the setting.
     property var handler: null
@@ -19,6 +24,8 @@ AbstractButton {
     hoverEnabled: true
     text: title
     padding: 12
+    topPadding: 10
+    bottomPadding: 10
     // The icon's side is a little tighter than the switch's, on either side in a right-to-left layout.
     leftPadding: mirrored ? 16 : 14
     rightPadding: mirrored ? 14 : 16
@@ -28,7 +35,7 @@ AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.name: title
     Accessible.description: subtitle
-    Accessible.checked: chimeEnabled
+    Accessible.checked: settingOn
 
     onClicked: if (typeof handler === "function") handler()
 
@@ -47,14 +54,14 @@ AbstractButton {
             implicitWidth: 44
             implicitHeight: 44
             radius: 12
-            color: card.chimeEnabled ? Qt.rgba(0.063, 0.725, 0.506, 0.16) : Qt.rgba(1, 1, 1, 0.05)
+            color: card.settingOn ? Qt.rgba(0.063, 0.725, 0.506, 0.16) : Qt.rgba(1, 1, 1, 0.05)
             Layout.alignment: Qt.AlignVCenter
             KorvaIcon {
                 anchors.centerIn: parent
-                name: card.chimeEnabled ? "notifications_active" : "notifications_off"
-                outlined: !card.chimeEnabled
+                name: card.settingOn ? card.iconOn : card.iconOff
+                outlined: !card.settingOn
                 size: 26
-                color: card.chimeEnabled ? "#10B981" : "#64748B"
+                color: card.settingOn ? "#10B981" : "#64748B"
             }
         }
 
@@ -64,6 +71,8 @@ AbstractButton {
             Layout.alignment: Qt.AlignVCenter
             Label {
                 text: card.title
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 // Set rather than natural, so that it follows a right-to-left layout.
                 horizontalAlignment: Text.AlignLeft
@@ -73,7 +82,7 @@ AbstractButton {
                 Layout.fillWidth: true
             }
             Label {
-                objectName: "tv_settings_audio_subtitle"
+                objectName: card.partsName + "_subtitle"
                 text: card.subtitle
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
@@ -87,10 +96,10 @@ AbstractButton {
 
         T.Switch {
             id: toggle
-            objectName: "tv_settings_audio_switch"
+            objectName: card.partsName + "_switch"
             // Shows the setting; the card is the focus stop and the click goes through the action.
             checkable: false
-            checked: card.chimeEnabled
+            checked: card.settingOn
             focusPolicy: Qt.NoFocus
             activeFocusOnTab: false
             padding: 0
@@ -109,7 +118,7 @@ AbstractButton {
                 Behavior on color { ColorAnimation { duration: KorvaMotion.duration(140) } }
                 // On towards the end of reading: the right, or the left in a right-to-left layout.
                 Rectangle {
-                    objectName: "tv_settings_audio_knob"
+                    objectName: card.partsName + "_knob"
                     width: 22
                     height: 22
                     radius: 11
