@@ -1,11 +1,12 @@
 #include "keychain_secret_store.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
+
+#include "session_bus.h"
 
 namespace {
 
@@ -38,18 +39,10 @@ QCoro::Task<JobOutcome> run(QKeychain::Job *job, std::chrono::milliseconds timeo
 /// thread and on every call: a TV session without a bus keeps its lease in the file at once instead.
 QString unreachable()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return {};
-    // Where libdbus and GLib look when the address is not given.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+    if (SessionBus::isFindable())
         return {};
     return QStringLiteral("no session bus to reach the credential store (DBUS_SESSION_BUS_ADDRESS unset, "
                           "no $XDG_RUNTIME_DIR/bus)");
-#else
-    return {};
-#endif
 }
 
 SecretStore::WriteResult toWriteResult(const JobOutcome &outcome, bool absentIsFine)

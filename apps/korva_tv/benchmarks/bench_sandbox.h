@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks that start Korva TV as a process share: a folder of its own for every run (home,
-// settings file, data, cache and runtime folders, no session bus, no sound server, no update checks,
-// nothing but loopback) and a free loopback port for korva-master-sim.
+// settings file, data, cache and runtime folders, no session bus nor system bus, no sound server, no
+// update checks, nothing but loopback) and a free loopback port for korva-master-sim.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +52,8 @@ public:
         environment.insert(QStringLiteral("KORVA_SETTINGS_FILE"), settingsFile());
         environment.insert(QStringLiteral("KORVA_DISABLE_UPDATE_CHECKS"), QStringLiteral("1"));
         environment.insert(QStringLiteral("KORVA_SCAN_PREFIXES"), QStringLiteral("127.0.1"));
+        // The display sleep guard finds no logind to ask.
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + path(QStringLiteral("no-system-bus")));
         // No sound server to reach, none started: the chime falls back to the platform's alert.
         environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + path(QStringLiteral("no-sound-server")));
         return environment;

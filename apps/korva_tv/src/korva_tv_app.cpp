@@ -7,9 +7,11 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include "display_sleep_guard.h"
 #include "preference_store.h"
 #include "tv_board_controller.h"
 #include "tv_app_log.h"
+#include "tv_screen_keeper.h"
 
 Q_LOGGING_CATEGORY(lcKorvaTvApp, "korva.tv_app")
 
@@ -27,6 +29,7 @@ KorvaTvApp::Services KorvaTvApp::platformServices(std::shared_ptr<PreferenceStor
         .createClient = [clientServices](QObject *parent) { return new KorvaSatelliteClient(clientServices, parent); },
         .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
         .createSpeaker = [] { return new KorvaSpeechVoice; },
+        .createDisplaySleepGuard = &KorvaDisplaySleepGuard::createForPlatform,
     };
 }
 
@@ -60,8 +63,19 @@ void KorvaTvApp::start()
     loadPersistedLocale();
 
     m_updater = m_services.createUpdater(this);
+    startScreenKeeper();
     attachClient();
     m_updater->start();
+}
+
+void KorvaTvApp::startScreenKeeper()
+{
+    if (!m_services.createDisplaySleepGuard)
+        return;
+    m_screenKeeper = new TvScreenKeeper(m_services.createDisplaySleepGuard(this), this);
+    const auto follow = [this] { m_screenKeeper->setBoardShown(m_homeScreenKey == callBoardScreenKey()); };
+    connect(this, &KorvaTvApp::homeScreenKeyChanged, m_screenKeeper, follow);
+    follow();
 }
 
 void KorvaTvApp::loadPersistedLocale()
@@ -163,6 +177,8 @@ void KorvaTvApp::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    if (m_screenKeeper)
+        m_screenKeeper->dispose();
     if (m_graceTimer)
         m_graceTimer->stop();
     if (m_updater)

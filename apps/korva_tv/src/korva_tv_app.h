@@ -15,9 +15,11 @@
 #include "qt_translations.h"
 
 class KorvaSpeaker;
+class KorvaDisplaySleepGuard;
 class PreferenceStore;
 class QTimer;
 class TvBoardController;
+class TvScreenKeeper;
 
 /// @brief The root of the application: the one satellite client, the one updater, the locale, and
 /// which screen is home.
@@ -47,8 +49,11 @@ public:
         bool demo = false;
         /// The voice of spoken calls; none: the board never speaks.
         std::function<KorvaSpeaker *()> createSpeaker;
+        /// What keeps the screen on while the board shows; none: nothing does.
+        std::function<KorvaDisplaySleepGuard *(QObject *parent)> createDisplaySleepGuard;
     };
-    /// The platform's preference store, a client over the platform's services, the real updater.
+    /// The platform's preference store, a client over the platform's services, the real updater and
+    /// the platform's display sleep guard.
     static Services platformServices(std::shared_ptr<PreferenceStore> preferences);
 
     static QString callBoardScreenKey() { return QStringLiteral("tv_call_board_screen"); }
@@ -61,10 +66,10 @@ public:
     KorvaTvApp(std::chrono::milliseconds spotlightDuration, Services services, QObject *parent = nullptr);
     ~KorvaTvApp() override;
 
-    /// Start-up, in order: locale holder, stored locale, updater, client (its init not awaited),
-    /// updater start.
+    /// Start-up, in order: locale holder, stored locale, updater, screen keeper, client (its init not
+    /// awaited), updater start.
     void start();
-    /// Idempotent: disposes the updater, the locale holder, then the client.
+    /// Idempotent: disposes the screen keeper, the updater, the locale holder, then the client.
     void dispose();
 
     KorvaSatelliteClient *client() const;
@@ -93,6 +98,7 @@ private:
     void loadOfflineGrace();
     /// The board shown while the client is not connected: it reconnects by itself within the grace.
     bool boardRidesOutTheBlip() const;
+    void startScreenKeeper();
     void applyLocale();
 
     const std::chrono::milliseconds m_spotlightDuration;
@@ -101,6 +107,7 @@ private:
     bool m_ownsClient = false;
     QPointer<KorvaLocaleNotifier> m_localeNotifier;
     QPointer<KorvaDesktopUpdater> m_updater;
+    QPointer<TvScreenKeeper> m_screenKeeper;
     QtTranslations m_translations;
     QString m_homeScreenKey = pairingScreenKey();
     QPointer<QTimer> m_graceTimer;

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "display_sleep_guard.h"
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
@@ -266,6 +267,40 @@ private Q_SLOTS:
         QVERIFY(secondBoard);
         QCOMPARE(homeChanged.size(), 3);
         app.dispose();
+    }
+
+    void theScreenStaysOnWhileTheBoardShows()
+    {
+        AppFixture fixture;
+        KorvaTvApp::Services services = fixture.services();
+        QPointer<KorvaDisplaySleepGuard> guard;
+        int guardsMade = 0;
+        // Over no bus: the guard only remembers what it was asked.
+        services.createDisplaySleepGuard = [&](QObject *parent) {
+            ++guardsMade;
+            guard = new KorvaDisplaySleepGuard(KorvaDisplaySleepGuard::Buses{}, parent);
+            return guard.data();
+        };
+        KorvaTvApp app(std::chrono::seconds(10), services);
+        app.start();
+        QCOMPARE(guardsMade, 1);
+        QVERIFY(guard);
+        QCOMPARE(app.homeScreenKey(), KorvaTvApp::pairingScreenKey());
+        // Just started on the pairing screen: on for its grace, ten minutes.
+        QVERIFY(guard->isInhibited());
+
+        fixture.client->become(SatelliteConnectionState::connected);
+        QCOMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
+        QVERIFY(guard->isInhibited());
+        fixture.client->become(SatelliteConnectionState::disconnected);
+        QCOMPARE(app.homeScreenKey(), KorvaTvApp::pairingScreenKey());
+        QVERIFY(guard->isInhibited());
+
+        app.dispose();
+        QVERIFY(guard);
+        QVERIFY(guard->isDisposed());
+        QVERIFY(!guard->isInhibited());
+        QCOMPARE(guardsMade, 1);
     }
 
     void arabicMirrorsTheLayout()

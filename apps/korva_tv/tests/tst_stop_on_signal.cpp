@@ -23,8 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 
 /// The test's own environment, cut off from this machine's session: no bus address, no display to
-/// find or start one from, home, data, config and runtime directories under `root`. The child can
-/// reach neither the user's keyring nor the user's preferences, and writes nothing outside `root`.
+/// find or start one from, a system bus address that leads nowhere, home, data, config and runtime
+/// directories under `root`. The child can reach neither the user's keyring, nor the user's
+/// preferences, nor logind, and writes nothing outside `root`.
 QProcessEnvironment isolatedEnvironment(const QTemporaryDir &root, const QString &settingsFile)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,6 +46,8 @@ QProcessEnvironment isolatedEnvironment(const QTemporaryDir &root, const QString
     // Qt ignores a runtime directory that others may read.
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + root.filePath(QStringLiteral("no-system-bus")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("KORVA_SETTINGS_FILE"), settingsFile);
     environment.insert(QStringLiteral("KORVA_DISABLE_UPDATE_CHECKS"), QStringLiteral("1"));
