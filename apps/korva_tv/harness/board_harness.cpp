@@ -45,6 +45,8 @@ BoardHarness::BoardHarness(std::chrono::milliseconds spotlightDuration)
     m_client = new BoardHarnessClient(
         {m_preferences, std::make_shared<MemorySecretStore>(), [this] { return m_now; },
          [this] { return m_monotonicMs; }});
+    // The board under test hears of a ready order when the test says so.
+    m_client->demoCallDelay.reset();
     m_client->enterDemoMode();
     m_controller = new TvBoardController(m_client, m_preferences, spotlightDuration);
     m_controller->clock = [this] { return m_now; };

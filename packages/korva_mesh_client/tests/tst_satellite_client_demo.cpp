@@ -51,6 +51,36 @@ private Q_SLOTS:
         QCOMPARE(client->kdsWarningMinutes(), 8);
     }
 
+    void demoAnnouncesItsReadyTicketOnceItShows_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("left alone") << QString();
+        QTest::newRow("entered again") << QStringLiteral("again");
+        QTest::newRow("disposed") << QStringLiteral("dispose");
+    }
+    void demoAnnouncesItsReadyTicketOnceItShows()
+    {
+        QFETCH(QString, then);
+        ClientFixture fixture;
+        auto client = fixture.makeClient();
+        client->demoCallDelay = std::chrono::milliseconds(30);
+        QSignalSpy ready(client.get(), &KorvaSatelliteClient::orderReady);
+        client->enterDemoMode();
+        QVERIFY(ready.isEmpty());
+        if (then == u"again")
+            client->enterDemoMode();
+        else if (then == u"dispose")
+            client->dispose();
+        QTest::qWait(120);
+        if (then == u"dispose") {
+            QVERIFY(ready.isEmpty());
+            return;
+        }
+        // One announcement per ticket waiting at the counter, for the last entry only; nobody collects it.
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().first().value<KitchenOrder>().orderNumber(), QStringLiteral("#106"));
+    }
+
     void mirrorsTheWholeDemoRestaurant()
     {
         ClientFixture fixture;

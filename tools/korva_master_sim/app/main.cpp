@@ -122,6 +122,8 @@ int main(int argc, char *argv[])
     }
     if (*ordersPerMinute > 0) {
         master.traffic()->setOrdersPerMinute(*ordersPerMinute);
+        // Now and then a guest who is late: the board calls that number again.
+        master.traffic()->lateGuestEvery = 12;
         if (!parser.isSet(quiet))
             master.traffic()->seedService(8, 4);
         master.traffic()->start();

@@ -16,6 +16,7 @@ constexpr qint64 kMaxUnitMs = 90000;
 // The board's band: tickets waiting at the counter, tickets in preparation.
 constexpr int kFewReady = 3;
 constexpr int kManyReady = 8;
+
 constexpr int kManyPreparing = 18;
 
 const QString kId = QStringLiteral("id");
@@ -285,7 +286,7 @@ void KitchenTrafficGenerator::run(const Action &action)
     case Step::serve: {
         Plan &plan = planIt->second;
         plan.serveKey = {-1, 0};
-        if (plan.visible && plan.postponed < 3) {
+        if (plan.visible && plan.postponed < 3 && !plan.uncollected) {
             int waiting = 0;
             for (const auto &[id, other] : m_plans)
                 waiting += other.visible && other.phase == Phase::readyWait ? 1 : 0;
@@ -631,7 +632,8 @@ void KitchenTrafficGenerator::observe(int planId)
             plan.mayRecall = false;
             schedule(m_now + units(0.5, 2), {Step::recall, planId});
         } else {
-            scheduleServe(planId, m_now + units(3.5, 8.5));
+            plan.uncollected = plan.visible && lateGuestComes(planId);
+            scheduleServe(planId, m_now + (plan.uncollected ? qint64(lateGuestWait.count()) : units(3.5, 8.5)));
         }
     } else if (allFinished) {
         plan.phase = Phase::served;
@@ -646,6 +648,16 @@ void KitchenTrafficGenerator::observe(int planId)
             }
         }
     }
+}
+
+bool KitchenTrafficGenerator::lateGuestComes(int planId) const
+{
+    // Picked by number, not drawn: the service stays the same for a given seed.
+    if (lateGuestEvery <= 0 || planId % lateGuestEvery != 0)
+        return false;
+    return std::none_of(m_plans.begin(), m_plans.end(), [](const auto &entry) {
+        return entry.second.uncollected && entry.second.phase == Phase::readyWait;
+    });
 }
 
 void KitchenTrafficGenerator::scheduleServe(int planId, qint64 at)
@@ -663,7 +675,7 @@ void KitchenTrafficGenerator::regulate()
     for (const auto &[id, plan] : m_plans) {
         if (!plan.visible)
             continue;
-        if (plan.phase == Phase::readyWait && plan.serveKey.first >= 0) {
+        if (plan.phase == Phase::readyWait && plan.serveKey.first >= 0 && !plan.uncollected) {
             ++waiting;
             if (oldestWaiting < 0)
                 oldestWaiting = id;

@@ -41,6 +41,10 @@ public:
 
     /// Real-time pacing of start().
     std::chrono::milliseconds tickInterval{1000};
+    /// Every this many pick-up tickets, one whose guest is late (one at a time): it stays ready for
+    /// lateGuestWait, whatever the pace, so that a board calls it again. 0: every guest comes in time.
+    int lateGuestEvery = 0;
+    std::chrono::milliseconds lateGuestWait{std::chrono::minutes(7)};
     /// Ticks every tickInterval on a QTimer, each tick advancing by tickInterval.
     void start();
     void stop();
@@ -70,6 +74,7 @@ private:
         int outstanding = 0; // cooking steps still scheduled
         bool mayRecall = false;
         bool visible = true; // shown on the TV board
+        bool uncollected = false; // its guest comes late: it stays ready long enough to be called again
         int postponed = 0;
         std::pair<qint64, quint64> serveKey{-1, 0};
     };
@@ -97,6 +102,8 @@ private:
     void scheduleCooking(int planId, qint64 from, qint64 prep);
     void observe(int planId);
     void scheduleServe(int planId, qint64 at);
+    /// This ticket's guest is the late one: its turn has come and no other late guest is waiting.
+    bool lateGuestComes(int planId) const;
     /// Keeps the board readable: serves early when too many tickets wait, pushes out the oldest
     /// ticket when the kitchen is swamped.
     void regulate();

@@ -763,6 +763,48 @@ private Q_SLOTS:
         }
     }
 
+    void lateGuestsLeaveATicketReadyLongEnoughToBeCalledAgain_data()
+    {
+        QTest::addColumn<int>("every");
+        QTest::newRow("every guest in time") << 0;
+        QTest::newRow("a late guest now and then") << 12;
+    }
+    void lateGuestsLeaveATicketReadyLongEnoughToBeCalledAgain()
+    {
+        QFETCH(int, every);
+        Restaurant r(5);
+        r.generator.lateGuestEvery = every;
+        // When each ticket turned ready and how long it waited at the counter, in restaurant time.
+        QHash<QString, qint64> readySince;
+        QList<qint64> waits;
+        int mostLongWaitsAtOnce = 0;
+        QObject::connect(&r.kitchen, &SimulatedKitchen::eventRaised, [&](const QString &, const QJsonObject &payload) {
+            const QString id = payload.value(QStringLiteral("order_id")).toString();
+            const QString status = payload.value(QStringLiteral("status")).toString();
+            const qint64 now = r.generator.elapsed().count();
+            if (status == u"ready" && !readySince.contains(id))
+                readySince.insert(id, now);
+            if (status == u"served" && readySince.contains(id))
+                waits.append(now - readySince.take(id));
+        });
+        for (int minute = 0; minute < 40; ++minute) {
+            r.generator.advance(1min);
+            int longWaitsAtOnce = 0;
+            for (auto it = readySince.cbegin(); it != readySince.cend(); ++it)
+                longWaitsAtOnce += r.generator.elapsed().count() - it.value() > 5 * 60 * 1000 ? 1 : 0;
+            mostLongWaitsAtOnce = std::max(mostLongWaitsAtOnce, longWaitsAtOnce);
+        }
+        QVERIFY(waits.size() > 100);
+        const qint64 longest = *std::max_element(waits.begin(), waits.end());
+        if (every == 0) {
+            QVERIFY2(longest < 5 * 60 * 1000, qPrintable(QString::number(longest)));
+            return;
+        }
+        // Called again at 3 and 6 minutes by a board: the late guest comes after both.
+        QVERIFY2(longest >= 7 * 60 * 1000, qPrintable(QString::number(longest)));
+        QCOMPARE(mostLongWaitsAtOnce, 1);
+    }
+
     void servedOrdersLeaveTheKitchen()
     {
         Restaurant r(3);

@@ -278,6 +278,9 @@ public:
     qint64 maxDiscoveryDatagramBytes = 8 * 1024;
     /// Announcements notify the listeners at most this often.
     std::chrono::milliseconds discoveryNotifyInterval{250};
+    /// After entering demo mode, the demo's ready pick-up ticket is announced ready this much later, as
+    /// a master would; nobody collects it, so a board calls it again. None: the demo announces nothing.
+    std::optional<std::chrono::milliseconds> demoCallDelay{std::chrono::seconds(4)};
     static constexpr int outboxCapacity = 200;
 
 Q_SIGNALS:
@@ -509,7 +512,11 @@ private:
     int m_discoveryPort = 8090;
     int m_reconnectAttempts = 0;
     bool m_reconnectSuppressed = false;
+    /// Announces the demo's ready pick-up tickets after demoCallDelay.
+    void announceDemoPickUp();
     bool m_isDemoMode = false;
+    /// Counts the demo's entries, so that a call meant for an earlier one is dropped.
+    quint64 m_demoRun = 0;
     bool m_isScanningSubnet = false;
     bool m_failoverInProgress = false;
     bool m_isDisposed = false;

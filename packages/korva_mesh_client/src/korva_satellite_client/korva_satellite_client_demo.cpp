@@ -361,4 +361,21 @@ void KorvaSatelliteClient::enterDemoMode()
 
     m_state = SatelliteConnectionState::connected;
     safeNotifyListeners();
+    announceDemoPickUp();
+}
+
+void KorvaSatelliteClient::announceDemoPickUp()
+{
+    if (!demoCallDelay)
+        return;
+    const quint64 demoRun = ++m_demoRun;
+    QTimer::singleShot(*demoCallDelay, this, [this, demoRun] {
+        // A demo entered again, left or disposed meanwhile announces nothing.
+        if (m_isDisposed || !m_isDemoMode || demoRun != m_demoRun)
+            return;
+        for (const KitchenOrder &order : std::as_const(m_kitchenOrders)) {
+            if (order.status() == KitchenStatus::ready && order.isVisibleOnTv())
+                emitOrderReady(order);
+        }
+    });
 }
