@@ -9,6 +9,7 @@
 
 #ifdef KORVA_PLATFORM_DBUS
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 
 #include "bus_inhibitor.h"
 #include "login_idle_inhibition.h"
@@ -51,19 +52,26 @@ KorvaDisplaySleepGuard::KorvaDisplaySleepGuard(Buses buses, QObject *parent) : Q
 {
 #ifdef KORVA_PLATFORM_DBUS
     // Connections by name: the header stays free of QtDBus, which only these builds link.
+    const auto addInhibitor = [this](const QString &connection, const QString &service, BusInhibitor::Ask ask) {
+        auto *inhibitor = new BusInhibitor(std::move(ask), this);
+        m_inhibitors.append(inhibitor);
+        // A board started with the session, before the desktop's screen saver is up, asks once it is.
+        auto *watcher = new QDBusServiceWatcher(service, QDBusConnection(connection),
+                                                QDBusServiceWatcher::WatchForRegistration, this);
+        connect(watcher, &QDBusServiceWatcher::serviceRegistered, inhibitor, [this, inhibitor] {
+            if (m_inhibited && !m_disposed)
+                inhibitor->setWanted(true);
+        });
+    };
     if (!buses.session.isEmpty()) {
-        m_inhibitors.append(new BusInhibitor(
-            [name = buses.session] {
-                return inhibitScreenSaver(QDBusConnection(name), applicationName(), reason());
-            },
-            this));
+        addInhibitor(buses.session, QStringLiteral("org.freedesktop.ScreenSaver"), [name = buses.session] {
+            return inhibitScreenSaver(QDBusConnection(name), applicationName(), reason());
+        });
     }
     if (!buses.system.isEmpty()) {
-        m_inhibitors.append(new BusInhibitor(
-            [name = buses.system] {
-                return inhibitLoginIdle(QDBusConnection(name), applicationName(), reason());
-            },
-            this));
+        addInhibitor(buses.system, QStringLiteral("org.freedesktop.login1"), [name = buses.system] {
+            return inhibitLoginIdle(QDBusConnection(name), applicationName(), reason());
+        });
     }
 #else
     Q_UNUSED(buses)

@@ -457,21 +457,39 @@ private Q_SLOTS:
                  qPrintable(GuardLog::lines().join(u'\n')));
         const qsizetype linesAfterRefusal = GuardLog::lines().size();
 
-        // Not asked again on its own, even once the services are there...
+        // Asked again as soon as the services appear: a board that started before the desktop's screen saver.
+        Fixture fixture;
+        QVERIFY(fixture.services.isRegistered());
+        fixture.guard = std::move(guard);
+        QTRY_VERIFY(fixture.guard->isHeld());
+        QTRY_VERIFY(!fixture.guard->isAsking());
+        QVERIFY(fixture.settle());
+        QCOMPARE(fixture.services.screenSaver.callsTo(QStringLiteral("Inhibit")).size(), 1);
+        QCOMPARE(fixture.services.login.calls.size(), 1);
+        // Nothing refused again: only the two grants are logged.
+        QCOMPARE(GuardLog::lines().size(), linesAfterRefusal + 2);
+
+        // Held: a request again asks nothing more.
+        fixture.guard->setInhibited(true);
+        QVERIFY(fixture.settle());
+        QCOMPARE(fixture.services.screenSaver.calls.size(), 1);
+        QCOMPARE(fixture.services.login.calls.size(), 1);
+    }
+
+    void servicesThatAppearWhileNothingIsWantedAreLeftAlone()
+    {
+        auto guard = std::make_unique<KorvaDisplaySleepGuard>(testBuses());
+        guard->setInhibited(true);
+        QTRY_VERIFY(!guard->isAsking());
+        guard->setInhibited(false);
         Fixture fixture;
         QVERIFY(fixture.services.isRegistered());
         fixture.guard = std::move(guard);
         QVERIFY(fixture.settle());
+        QTest::qWait(50);
+        QVERIFY(fixture.settle());
         QVERIFY(fixture.services.screenSaver.calls.isEmpty());
         QVERIFY(fixture.services.login.calls.isEmpty());
-        QCOMPARE(GuardLog::lines().size(), linesAfterRefusal);
-
-        // ...but at the next request.
-        fixture.guard->setInhibited(true);
-        QTRY_VERIFY(fixture.guard->isHeld());
-        QTRY_VERIFY(!fixture.guard->isAsking());
-        QCOMPARE(fixture.services.screenSaver.calls.size(), 1);
-        QCOMPARE(fixture.services.login.calls.size(), 1);
     }
 
     void noBusAtAll()
