@@ -82,11 +82,13 @@ QJsonArray pictureSlides(Slides slides, const QString &folder)
     second.insert(QStringLiteral("subtitle"), QStringLiteral("Tacos poulet, sauce fromagère maison et frites"));
     second.insert(QStringLiteral("badge_text"), QStringLiteral("NOUVEAUTÉ"));
     second.insert(QStringLiteral("price_text"), QStringLiteral("59,00 DH"));
+    second.insert(QStringLiteral("linked_category"), QStringLiteral("Tacos & Wraps"));
     QJsonObject first = BoardHarness::pictureSlide(QStringLiteral("scene_smash"), contained ? tacos : burger,
                                                    contained ? QStringLiteral("contain") : QStringLiteral("cover"),
                                                    contained ? QStringLiteral("fade") : QStringLiteral("kenBurns"));
     if (contained) {
-        first.insert(QStringLiteral("title"), second.value(QStringLiteral("title")));
+        for (const char *key : {"title", "subtitle", "badge_text", "price_text", "linked_category"})
+            first.insert(QLatin1StringView(key), second.value(QLatin1StringView(key)));
         first.insert(QStringLiteral("gradient_start_hex"), QStringLiteral("#EA580C"));
         first.insert(QStringLiteral("gradient_end_hex"), QStringLiteral("#7C2D12"));
     }
