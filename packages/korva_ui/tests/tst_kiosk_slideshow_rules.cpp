@@ -188,7 +188,7 @@ private Q_SLOTS:
     void posterGlyphAndChips()
     {
         KioskPromoBanner::Fields dessert;
-        dessert.linkedCategory = QStringLiteral("Desserts");
+        dessert.linkedCategory.emplace(QStringLiteral("Desserts"));
         dessert.badgeText = QStringLiteral("🔥🔥");
         const KioskSlide withCategory = KioskSlide::of(banner(QStringLiteral("d"), dessert), {}, 0, false);
         QCOMPARE(withCategory.posterGlyph, RestaurantVisualIdentity().iconForCategory(QStringLiteral("Desserts")).name);
