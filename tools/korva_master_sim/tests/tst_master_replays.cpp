@@ -229,7 +229,9 @@ private Q_SLOTS:
         const QByteArray change = R"({"order_id":"ko-1","status":"ready","idempotency_key":"k-1"})";
 
         const Answer cut = post(m_http, fixture.master.baseUrl() + path, fixture.headers("k-1"), change);
-        QVERIFY(cut.error != QNetworkReply::NoError);
+        // Qt 6.4 reports the reset, or, when the reset overtakes its reading, ends the reply without an
+        // error on the half it got: either way the answer is not whole.
+        QVERIFY(cut.error != QNetworkReply::NoError || QJsonDocument::fromJson(cut.body).isNull());
         QCOMPARE(events.size(), 1); // made, though its answer never arrived whole
 
         const Answer again = post(m_http, fixture.master.baseUrl() + path, fixture.headers("k-1"), change);
