@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "korva_build_info.h"
+
 std::optional<QSize> KorvaTvOptions::parseSize(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{2,5})\\s*[xX×]\\s*(\\d{2,5})\\s*$"));
@@ -39,6 +41,9 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Korva TV: the order call board of a Korva POS restaurant."));
     parser.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Print the version and build number, and quit."));
+    parser.addOption(version);
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Render the window into a PNG file and quit."),
                                         QStringLiteral("file"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, for example 1920x1080."),
@@ -85,6 +90,10 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
         const qsizetype endOfUsage = options.helpText.indexOf(QLatin1Char('\n'));
         options.helpText.replace(0, endOfUsage < 0 ? options.helpText.size() : endOfUsage,
                                  QStringLiteral("Usage: %1 [options]").arg(programName(arguments)));
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.versionText = KorvaBuildInfo::versionLine();
         return options;
     }
     options.screenshotFile = parser.value(screenshot);

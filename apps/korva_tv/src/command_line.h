@@ -28,6 +28,8 @@ struct KorvaTvOptions {
     std::optional<int> screenNumber;
     /// Set when --help was asked for: print it and quit.
     QString helpText;
+    /// Set when --version was asked for: print it and quit.
+    QString versionText;
 
     /// Parses the arguments; on a mistake gives none and fills `error`.
     static std::optional<KorvaTvOptions> parse(const QStringList &arguments, QString *error);

@@ -22,6 +22,7 @@
 #include "render_backend.h"
 #include "screenshot_capture.h"
 #include "settings_preference_store.h"
+#include "systemd_notifier.h"
 #include "termination_signals.h"
 #include "tv_app_log.h"
 
@@ -95,6 +96,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Korva"));
     QApplication::setApplicationName(QStringLiteral("Korva TV"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korva TV"));
+    // Names the installed korva-tv.desktop, whose icon the desktop then shows for the window.
+    QApplication::setDesktopFileName(QStringLiteral("korva-tv"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     requestPromptFrames();
 
@@ -110,6 +113,10 @@ int main(int argc, char *argv[])
     }
     if (!options->helpText.isEmpty()) {
         fprintf(stdout, "%s", qPrintable(options->helpText));
+        return 0;
+    }
+    if (!options->versionText.isEmpty()) {
+        fprintf(stdout, "%s\n", qPrintable(options->versionText));
         return 0;
     }
 
@@ -176,8 +183,14 @@ int main(int argc, char *argv[])
         window->showFullScreen();
     if (!options->screenshotFile.isEmpty())
         new ScreenshotCapture(window, options->screenshotFile, options->screenshotDelayMs, options->screenshotWhenShown);
+    // Under korva-tv.service: ready once the first frame is on screen, then pinged from this thread, so
+    // that a frozen event loop lets systemd's watchdog restart the application.
+    KorvaSystemdNotifier systemd;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &systemd, &KorvaSystemdNotifier::notifyReady,
+                     Qt::SingleShotConnection);
 
     const int status = QCoreApplication::exec();
+    systemd.notifyStopping();
     korva.dispose();
     return status;
 }

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTest>
 
 #include "command_line.h"
@@ -188,6 +189,23 @@ private Q_SLOTS:
         QVERIFY(error.contains(QStringLiteral("--size")));
         QVERIFY(!KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--bogus")}, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    void versionNamesTheBuild()
+    {
+        // Its values are CMake's: the package's test reads them from the installed executable.
+        QString error;
+        const auto options =
+            KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--version")}, &error);
+        QVERIFY2(options.has_value(), qPrintable(error));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Korva TV \\d+\\.\\d+\\.\\d+ \\(build \\d+\\)$"))
+                     .match(options->versionText)
+                     .hasMatch(),
+                 qPrintable(options->versionText));
+        QVERIFY(options->helpText.isEmpty());
+        QVERIFY(KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--help")}, &error)
+                    ->helpText.contains(QStringLiteral("--version")));
+        QVERIFY(KorvaTvOptions::parse({QStringLiteral("korva-tv")}, &error)->versionText.isEmpty());
     }
 };
 
