@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -94,6 +96,23 @@ QJsonObject cartLine(const QJsonObject &product, double quantity, const QString 
              R"([{"id":"mod_1","group_id":"grp_cuisson","name":"A point","price_delta":0,"is_default":1,"max_qty":1}])")}};
 }
 
+/// A lease the master signs for the TV, issued at the opening time rather than now, so that the
+/// seeds come out the same at every run; signed as the simulator signs (HMAC-SHA256 of the lease
+/// without its signature, with the mesh secret).
+QString leaseToken(MasterSimulator &master, const QDateTime &issuedAt) {
+    const auto issued = LanLeaseToken::decodeToken(master.issueLeaseToken(
+        QStringLiteral("tv-0001"), QStringLiteral("TV Comptoir"), QStringLiteral("tv")));
+    LanLeaseToken::Fields fields = issued->fields();
+    fields.issuedAtMs = issuedAt.toMSecsSinceEpoch();
+    fields.validUntilMs = fields.issuedAtMs + master.config().leaseValidity.count();
+    fields.signature.clear();
+    fields.signature = QString::fromLatin1(
+        QMessageAuthenticationCode::hash(LanLeaseToken(fields).toJson().toJson(),
+                                         master.config().meshSecret.toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
+    return LanLeaseToken(fields).encodeToken();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -140,9 +159,8 @@ int main(int argc, char *argv[]) {
     {
         Corpus corpus(root, QStringLiteral("mesh_records"));
         corpus.add(QStringLiteral("announcement.json"), master.presence());
-        const QString token = master.issueLeaseToken(QStringLiteral("tv-0001"), QStringLiteral("TV Comptoir"),
-                                                     QStringLiteral("tv"));
-        corpus.add(QStringLiteral("lease.json"), LanLeaseToken::decodeToken(token)->toJson().toJsonObject());
+        corpus.add(QStringLiteral("lease.json"),
+                   LanLeaseToken::decodeToken(leaseToken(master, opening))->toJson().toJsonObject());
         QJsonObject health = master.presence();
         health.insert(QStringLiteral("app"), QStringLiteral("Korva POS"));
         health.insert(QStringLiteral("protocol"), 2);
@@ -324,8 +342,7 @@ int main(int argc, char *argv[]) {
                 corpus.add(name + QStringLiteral(".head"), file.read(512));
         }
     }
-    const QString token = master.issueLeaseToken(QStringLiteral("tv-0001"), QStringLiteral("TV Comptoir"),
-                                                 QStringLiteral("tv"));
+    const QString token = leaseToken(master, opening);
     {
         Corpus corpus(root, QStringLiteral("lease_token"));
         corpus.add(QStringLiteral("token.txt"), token);
@@ -358,6 +375,7 @@ int main(int argc, char *argv[]) {
         corpus.add(QStringLiteral("host.txt"), QStringLiteral("caisse-principale.local"));
         corpus.add(QStringLiteral("standby.txt"), *config.standbyUrl);
         corpus.add(QStringLiteral("standby-bare.txt"), QStringLiteral("127.0.0.1:8099"));
+        corpus.add(QStringLiteral("standby-ipv6.txt"), QStringLiteral("http://[::1]:8099"));
     }
     {
         Corpus corpus(root, QStringLiteral("discovery"));
