@@ -17,6 +17,19 @@ if(KORVA_SANITIZE AND NOT MSVC)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz preset: every library carries libFuzzer's coverage hooks and both sanitizers; only the fuzz
+# executables link libFuzzer itself (fuzz/CMakeLists.txt).
+if(KORVA_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "KORVA_BUILD_FUZZERS needs clang and its libFuzzer: configure with the fuzz preset")
+    endif()
+    # -fsanitize=function is left out: clang 14 cannot compile the coroutine sources with it
+    # ("Cannot represent a difference across sections").
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # korva_add_test(NAME name SOURCES ... LIBRARIES ... LABELS unit|integration|ui [ENVIRONMENT ...] [WRAPPER cmd...])
 function(korva_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})

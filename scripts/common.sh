@@ -1,6 +1,7 @@
 # Shared by the scripts: paths, setup-if-needed and the build.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+# CMAKE_BUILD_PARALLEL_LEVEL caps the build jobs (a shared machine, a CI runner); else one per core.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)}
 
 # Never let a run on a development or CI machine reach the update server.
 export KORVA_DISABLE_UPDATE_CHECKS="${KORVA_DISABLE_UPDATE_CHECKS:-1}"
@@ -22,6 +23,19 @@ ensure_setup() {
     if [ "$missing" -eq 1 ]; then
         "$root/scripts/setup"
     fi
+}
+
+# clang++ and its libFuzzer runtime, for scripts/fuzz.
+has_fuzz_toolchain() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    local resources
+    resources=$(clang++ -print-resource-dir 2>/dev/null) || return 1
+    compgen -G "$resources/lib/*/libclang_rt.fuzzer*.a" >/dev/null
+}
+
+ensure_fuzz_setup() {
+    ensure_setup
+    has_fuzz_toolchain || "$root/scripts/setup"
 }
 
 # build PRESET [TARGET...]

@@ -48,6 +48,10 @@ bool isPlainFileName(const QString &name)
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(QLatin1Char('/')) ||
         name.contains(QLatin1Char('\\')))
         return false;
+    // QDir takes such a name for a path of its own, not one inside the cache: ":logo.png" is one of
+    // the application's resources (and "C:logo.png" a drive on Windows).
+    if (QDir::isAbsolutePath(name))
+        return false;
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.category() == QChar::Other_Control)
             return false;

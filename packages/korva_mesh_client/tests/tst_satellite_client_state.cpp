@@ -68,6 +68,8 @@ private Q_SLOTS:
         QTest::newRow("port too large") << QStringLiteral("127.0.0.2:70000") << QString();
         QTest::newRow("empty") << QStringLiteral("   ") << QString();
         QTest::newRow("unparsable") << QStringLiteral("http://[bad") << QString();
+        QTest::newRow("IPv6 address") << QStringLiteral("http://[::1]:8099") << QStringLiteral("http://[::1]:8099");
+        QTest::newRow("bare IPv6 address") << QStringLiteral("[fd00::5]") << QStringLiteral("http://[fd00::5]:8089");
     }
     void normalizeFailoverUrl()
     {

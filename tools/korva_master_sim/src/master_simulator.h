@@ -59,6 +59,8 @@ public:
     QJsonArray mediaManifest() const { return m_mediaManifest; }
     QString mediaDirectory() const { return m_mediaDirectory; }
     QJsonObject visualIdentity() const { return m_visualIdentity; }
+    /// What the master says of itself, in its health document and its announcements.
+    QJsonObject presence() const;
     /// Replaces the brand identity and pushes VISUAL_IDENTITY_UPDATED with the manifest.
     void setVisualIdentity(const QJsonObject &identity);
     /// Serves `bytes` as /api/media/<name> from now on (before any file of that name), announces them
@@ -126,8 +128,6 @@ private:
     void record(const HttpRequest &request, bool webSocket);
 
     HttpResponse route(const HttpRequest &request, bool *wrongDigest);
-    /// What the master says of itself, in its health document and its announcements.
-    QJsonObject presence() const;
     HttpResponse health() const;
     HttpResponse authenticate(const HttpRequest &request);
     HttpResponse snapshotAnswer(const HttpRequest &request);

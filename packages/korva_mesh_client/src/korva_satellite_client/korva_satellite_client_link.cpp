@@ -13,6 +13,17 @@
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
 
+namespace {
+/// The host as the client writes it before ":port": an IPv6 address keeps its brackets (QUrl drops them).
+QString hostOf(const QUrl &url)
+{
+    const QString host = url.host().trimmed();
+    if (!host.contains(QLatin1Char(':')))
+        return host;
+    return QLatin1Char('[') + url.host(QUrl::FullyEncoded) + QLatin1Char(']');
+}
+} // namespace
+
 std::optional<QString> KorvaSatelliteClient::normalizeFailoverUrl(const std::optional<QString> &value)
 {
     QString text = value.value_or(QString()).trimmed();
@@ -21,7 +32,7 @@ std::optional<QString> KorvaSatelliteClient::normalizeFailoverUrl(const std::opt
     if (!text.startsWith(QStringLiteral("http://")) && !text.startsWith(QStringLiteral("https://")))
         text.prepend(QStringLiteral("http://"));
     const QUrl url(text, QUrl::StrictMode);
-    const QString host = url.host().trimmed();
+    const QString host = hostOf(url);
     if (!url.isValid() || host.isEmpty())
         return std::nullopt;
     const int port = url.port(8089);
@@ -343,7 +354,7 @@ QCoro::Task<bool> KorvaSatelliteClient::tryFailoverToStandby()
         if (candidate.toLower() == currentBase)
             continue;
         const QUrl url(candidate);
-        const QString host = url.host().trimmed();
+        const QString host = hostOf(url);
         if (!url.isValid() || host.isEmpty())
             continue;
         const int port = url.port(8089);

@@ -131,6 +131,28 @@ private Q_SLOTS:
         QCOMPARE(live.stores.preferences->integer(QStringLiteral("korva_mesh_tv_master_port")), qint64(standby.port()));
     }
 
+    void failoverToAStandbyOnIpv6()
+    {
+        MasterSimConfig standbyConfig = loopbackMaster();
+        standbyConfig.address = QHostAddress(QHostAddress::LocalHostIPv6);
+        MasterSimulator standby(standbyConfig);
+        if (!standby.start())
+            QSKIP("No IPv6 loopback on this machine");
+        const QString standbyUrl = QStringLiteral("http://[::1]:%1").arg(standby.port());
+        MasterSimConfig primaryConfig = loopbackMaster();
+        primaryConfig.standbyUrl = standbyUrl;
+        MasterSimulator primary(primaryConfig);
+        QVERIFY(primary.start());
+        LiveFixture live;
+        QVERIFY(live.connectTo(primary));
+        QCOMPARE(live.client->standbyUrls(), QStringList{standbyUrl});
+
+        primary.stop();
+        QTRY_COMPARE(live.client->masterPort(), int(standby.port()));
+        QTRY_COMPARE(live.client->state(), SatelliteConnectionState::connected);
+        QCOMPARE(live.client->masterIpText(), QStringLiteral("[::1]"));
+    }
+
     void unconfirmedStandbyThatFailsIsLeft()
     {
         MasterSimulator standby(loopbackMaster());

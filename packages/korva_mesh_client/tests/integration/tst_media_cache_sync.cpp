@@ -454,6 +454,8 @@ private Q_SLOTS:
         QTest::newRow("dot dot") << QStringLiteral("..");
         QTest::newRow("dot dot at the end of a path") << QStringLiteral("media/..");
         QTest::newRow("dot") << QStringLiteral("media/.");
+        QTest::newRow("a resource of the application") << QStringLiteral(":logo.png");
+        QTest::newRow("colon alone") << QStringLiteral("media/:");
     }
     void unsafeNamesAreRefused()
     {
