@@ -187,7 +187,7 @@ private Q_SLOTS:
 
     void posterGlyphAndChips()
     {
-        KioskPromoBanner::Fields dessert;
+        KioskPromoBanner::Fields dessert{};
         dessert.linkedCategory = QStringLiteral("Desserts");
         dessert.badgeText = QStringLiteral("🔥🔥");
         const KioskSlide withCategory = KioskSlide::of(banner(QStringLiteral("d"), dessert), {}, 0, false);
