@@ -1,3 +1,5 @@
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -349,6 +351,22 @@ private Q_SLOTS:
         fixture.preferences->failWrites = true;
         LogCapture log;
         QCoro::waitFor(client->persistConnectionState());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Failed persisting lease: ")));
+    }
+
+    void aRenewedLeaseIsStoredWhenThePreferencesRefuseWrites()
+    {
+        ClientFixture fixture;
+        auto client = fixture.makeClient();
+        fixture.preferences->failWrites = true; // a full disk
+        const QString token = leaseTokenText(kNow + 3'600'000);
+        LogCapture log;
+        client->handleWsMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("LEASE_REFRESHED")},
+                                      {QStringLiteral("payload"), QJsonObject{{QStringLiteral("lease_token"), token}}}})
+                .toJson(QJsonDocument::Compact)));
+        QTRY_COMPARE(fixture.secrets->secrets().value(kToken), token);
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Failed persisting lease: ")));
     }

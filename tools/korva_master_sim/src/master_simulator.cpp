@@ -209,11 +209,15 @@ void MasterSimulator::onReadyRead(QTcpSocket *socket)
     if (fault && fault->wrongDigest)
         wrongDigest = true;
     // A refusal scripted on a replay path stands in for the master: the change is not made, and its
-    // key is not remembered, as with a master that answered 503 or 409 itself.
-    const bool refusesChange = fault && fault->status && (*fault->status < 200 || *fault->status >= 300) &&
+    // key is not remembered, as with a master that answered 503 or 409 itself. A redirect comes from
+    // something in front of the master, which never saw the change either.
+    const bool refusesChange = fault &&
+                               ((fault->status && (*fault->status < 200 || *fault->status >= 300)) ||
+                                fault->redirectTo) &&
                                request->method == "POST" && isReplayPath(request->path);
-    HttpResponse response = refusesChange ? refusal(*fault->status, QStringLiteral("SIMULATED_REFUSAL"), QString())
-                                          : route(*request, &wrongDigest);
+    HttpResponse response =
+        refusesChange ? refusal(fault->status.value_or(302), QStringLiteral("SIMULATED_REFUSAL"), QString())
+                      : route(*request, &wrongDigest);
     if (fault && fault->redirectTo) {
         response = HttpResponse::json(302, "{}");
         response.extraHeaders.append({QByteArrayLiteral("Location"), *fault->redirectTo});

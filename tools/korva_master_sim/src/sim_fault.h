@@ -18,7 +18,7 @@ struct SimFault {
     bool resetAfterPartialBody = false; ///< announces the whole body, sends half, resets the connection
     /// Sends the answer one byte at a time at this interval (a peer that never falls silent).
     std::chrono::milliseconds trickleInterval{0};
-    /// Answers 302 with this Location instead.
+    /// Answers 302 with this Location instead; on a replay path the change is not made.
     std::optional<QByteArray> redirectTo;
     bool closeWithoutAnswer = false;    ///< drops the connection
     bool wrongDigest = false;           ///< media: serves bytes that no longer match the manifest

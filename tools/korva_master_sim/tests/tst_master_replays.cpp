@@ -219,6 +219,37 @@ private Q_SLOTS:
         QCOMPARE(orderStatus(*fixture.master.kitchen(), QStringLiteral("ko-1")), QStringLiteral("ready"));
     }
 
+    void redirectMakesNoChange()
+    {
+        ReplayFixture fixture;
+        QVERIFY(fixture.start());
+        const QString path = QStringLiteral("/api/kds/orders/ko-1/bump");
+        SimFault fault = SimFault::redirect("http://127.0.0.1:9/api/kds/orders/ko-1/bump");
+        fault.remaining = 1;
+        fixture.master.setFault(path, fault);
+        QSignalSpy events(fixture.master.kitchen(), &SimulatedKitchen::eventRaised);
+        const QByteArray change = R"({"order_id":"ko-1","status":"ready","idempotency_key":"k-1"})";
+        QNetworkRequest request{QUrl(fixture.master.baseUrl() + path)};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto &[name, value] : fixture.headers("k-1"))
+            request.setRawHeader(name, value);
+        QNetworkReply *reply = m_http.post(request, change);
+        QTRY_VERIFY(reply->isFinished());
+        reply->deleteLater();
+
+        // Whatever stood in front of the master answered: the kitchen never saw the change.
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+        QCOMPARE(reply->rawHeader("Location"), QByteArray("http://127.0.0.1:9/api/kds/orders/ko-1/bump"));
+        QCOMPARE(events.size(), 0);
+        QCOMPARE(orderStatus(*fixture.master.kitchen(), QStringLiteral("ko-1")), QStringLiteral("preparing"));
+
+        // Nor was its key taken: the same change, sent again, is made now.
+        const Answer accepted = post(m_http, fixture.master.baseUrl() + path, fixture.headers("k-1"), change);
+        QCOMPARE(accepted.status, 200);
+        QCOMPARE(eventsNamed(events, QStringLiteral("KITCHEN_ORDER_BUMPED")), 1);
+        QCOMPARE(orderStatus(*fixture.master.kitchen(), QStringLiteral("ko-1")), QStringLiteral("ready"));
+    }
+
     void lostAnswerIsGivenAgain()
     {
         ReplayFixture fixture;

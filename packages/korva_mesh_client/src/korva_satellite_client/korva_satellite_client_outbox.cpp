@@ -172,7 +172,7 @@ QCoro::Task<int> KorvaSatelliteClient::flushOfflineOutbox()
                 }
                 continue;
             }
-            if (status < 500) {
+            if (status >= 400 && status < 500) {
                 std::optional<QString> codeText = readOptionalText(decoded, QLatin1StringView("error_code"));
                 if (!codeText)
                     codeText = readOptionalText(decoded, QLatin1StringView("code"));
@@ -191,7 +191,9 @@ QCoro::Task<int> KorvaSatelliteClient::flushOfflineOutbox()
                     co_return replayed;
                 continue;
             }
-            break; // a server error: kept for the next connection
+            // A server error, or an answer that is not the master's own (a redirect from something in
+            // front of it): kept for the next connection.
+            break;
         }
     } catch (...) {
         if (self)

@@ -199,6 +199,12 @@ QCoro::Task<> KorvaSatelliteClient::persistConnectionState()
             prefs.setString(kMasterIp(), *m_masterIp);
             prefs.setInteger(kMasterPort(), m_masterPort);
         }
+    } catch (const PreferenceStoreError &error) {
+        // The lease still goes to its own store: a full disk for the preferences must not keep the
+        // renewed lease from the credential store, or the screen would restart on an older one.
+        logSatelliteClient(QStringLiteral("Failed persisting lease: ") + error.message());
+    }
+    try {
         if (m_leaseToken && !m_leaseToken->isEmpty()) {
             const SecretStore::WriteResult written = co_await secrets->write(kLeaseToken(), *m_leaseToken);
             if (!self || m_isDisposed)

@@ -226,6 +226,10 @@ private Q_SLOTS:
         QTest::newRow("401 pairing required") << refusal(401, R"({"error_code":"PAIRING_REQUIRED"})") << firstTwo
                                               << lastTwo << onlyOne << int(SatelliteConnectionState::pairingRequired)
                                               << QStringLiteral("PAIRING_REQUIRED") << 2 << 0;
+        // Not the master's answer: whatever redirected it never passed the change on.
+        QTest::newRow("redirected by something in front of the master")
+            << std::optional<SimFault>(SimFault{.redirectTo = QByteArray("http://127.0.0.1:9/"), .remaining = 1})
+            << firstTwo << lastTwo << onlyOne << disconnected << QString() << 1 << 0;
         // Made by the master, but the answer is lost: kept, to go again with the same key.
         QTest::newRow("answer cut short")
             << std::optional<SimFault>(SimFault{.resetAfterPartialBody = true, .remaining = 1}) << firstTwo << lastTwo << onlyOne << disconnected << QString() << 1 << 1;
