@@ -2,7 +2,8 @@
 #include "fuzz_support.h"
 #include "utils/animated_media_detector.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const QByteArray bytes = KorvaFuzz::bytes(data, size);
     (void)AnimatedMediaDetector::hasAnimatedWebpHeader(bytes);
     (void)AnimatedMediaDetector::hasAnimatedWebpHeader(bytes.left(AnimatedMediaDetector::headerScanBytes));

@@ -5,7 +5,8 @@
 #include "models/product.h"
 #include "utils/parse_error.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);
     if (!document)
         return 0;

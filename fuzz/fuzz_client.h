@@ -5,11 +5,6 @@
 // the application proxy sends it to a listener on loopback, and the first connection it gets fails
 // the run.
 
-#include "fuzz_support.h"
-#include "korva_satellite_client.h"
-#include "memory_preference_store.h"
-#include "memory_secret_store.h"
-
 #include <memory>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -17,10 +12,16 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include "fuzz_support.h"
+#include "korva_satellite_client.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
+
 namespace KorvaFuzz {
 
 /// Set up once: every HTTP request and WebSocket of the process goes through a proxy that fails the run.
-inline void trapNetwork() {
+inline void trapNetwork()
+{
     static QTcpServer *trap = [] {
         QStandardPaths::setTestModeEnabled(true); // nothing lands in the user's own folders either
         auto *server = new QTcpServer;
@@ -35,7 +36,8 @@ inline void trapNetwork() {
 }
 
 /// Runs what the input left queued (deferred emissions, zero-delay timers, a connection to the trap).
-inline void settle() {
+inline void settle()
+{
     for (int turn = 0; turn < 3; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -51,7 +53,8 @@ public:
     explicit FuzzClient(const ClientStores &stores = ClientStores())
         : KorvaSatelliteClient(Services{stores.preferences, stores.secrets,
                                         [] { return QDateTime::fromMSecsSinceEpoch(1800000000000); },
-                                        [] { return qint64(1'000'000); }}) {
+                                        [] { return qint64(1'000'000); }})
+    {
         trapNetwork();
         mediaCache()->dispose(); // a manifest read must not start downloads
     }
@@ -70,7 +73,8 @@ public:
 };
 
 /// Everything an entry of a board view holds, as text, so that two views compare field by field.
-inline QString described(const KitchenOrder &order) {
+inline QString described(const KitchenOrder &order)
+{
     QStringList parts{order.id(),
                       order.orderNumber(),
                       order.orderType(),
@@ -88,7 +92,8 @@ inline QString described(const KitchenOrder &order) {
     return parts.join(u'|');
 }
 
-inline QStringList described(const QList<KitchenOrder> &orders) {
+inline QStringList described(const QList<KitchenOrder> &orders)
+{
     QStringList rows;
     for (const KitchenOrder &order : orders)
         rows.append(described(order));
@@ -99,7 +104,8 @@ inline QStringList described(const QList<KitchenOrder> &orders) {
 /// after every change the views must equal their whole derivation, and the follower the views.
 class BoardViewsCheck {
 public:
-    void check(const KorvaSatelliteClient &client) {
+    void check(const KorvaSatelliteClient &client)
+    {
         const BoardOrderViews &views = client.boardViews();
         using Column = BoardOrderViews::Column;
         for (const Column column : {Column::preparing, Column::ready}) {
@@ -114,7 +120,8 @@ public:
     }
 
 private:
-    void follow(const BoardOrderViews &views) {
+    void follow(const BoardOrderViews &views)
+    {
         const std::optional<QList<BoardOrderViews::Step>> steps =
             m_synced ? views.stepsSince(m_count) : std::nullopt;
         m_count = views.stepCount();

@@ -1,17 +1,18 @@
 // Amount formatting: any double (the input's first 8 bytes, and the rest read as a decimal text), with
 // the rest of the input as the restaurant's currency symbol.
-#include "fuzz_support.h"
-#include "utils/currency_formatter.h"
-#include "utils/json_value_reading.h"
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <QRegularExpression>
 
+#include "fuzz_support.h"
+#include "utils/currency_formatter.h"
+#include "utils/json_value_reading.h"
+
 namespace {
 
-void checkFormat(double amount) {
+void checkFormat(double amount)
+{
     static const QRegularExpression digits(QStringLiteral("^-?[0-9]+,[0-9]{2}$"));
     const QString text = KorvaCurrency::format(amount);
     const QString unit = KorvaCurrency::symbol();
@@ -34,7 +35,8 @@ void checkFormat(double amount) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     if (size < sizeof(double))
         return 0;
     double amount = 0;

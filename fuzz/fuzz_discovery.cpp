@@ -1,10 +1,11 @@
 // Announcements on UDP, one datagram per line, into a client holding at most 4 masters; and each line
 // read as a master's health document, as the subnet scan reads it.
-#include "fuzz_client.h"
-
 #include <QJsonDocument>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+#include "fuzz_client.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     {
         KorvaFuzz::FuzzClient client;
         client.maxDiscoveredMasters = 4;

@@ -1,17 +1,18 @@
 // The shared reading rules: dates, decimal numbers and integers from text, the text form of any value,
 // the strict and lenient readers of a member, and the cut of a displayed text.
+#include <QJsonArray>
+
 #include "fuzz_support.h"
 #include "models/catalogue_reading.h"
 #include "utils/json_value_reading.h"
 #include "utils/parse_error.h"
 
-#include <QJsonArray>
-
 using namespace JsonValueReading;
 
 namespace {
 
-void checkCut(const QString &text) {
+void checkCut(const QString &text)
+{
     const QString cut = cutDisplayText(text);
     if (cut.size() > maxDisplayTextLength || !text.startsWith(cut) ||
         (cut.size() < text.size() && !cut.isEmpty() && cut.back().isHighSurrogate() &&
@@ -19,7 +20,8 @@ void checkCut(const QString &text) {
         KorvaFuzz::fail("cutDisplayText keeps a prefix of at most 2000 characters, never half a pair");
 }
 
-void readAllWays(const JsonField &field) {
+void readAllWays(const JsonField &field)
+{
     (void)readText(field);
     (void)readOptionalText(field);
     (void)readFlag(field);
@@ -49,7 +51,8 @@ void readAllWays(const JsonField &field) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const QString text = KorvaFuzz::text(data, size);
     if (const std::optional<QDateTime> date = parseIsoDateTime(text)) {
         if (!date->isValid())

@@ -1,11 +1,12 @@
 // Kitchen tickets and their lines: one object, or an array as snapshots and calling updates send them.
+#include <QJsonArray>
+
 #include "fuzz_support.h"
 #include "models/restaurant/kitchen_order_model.h"
 #include "utils/parse_error.h"
 
-#include <QJsonArray>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);
     if (!document)
         return 0;

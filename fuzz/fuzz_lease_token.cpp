@@ -5,7 +5,8 @@
 
 namespace {
 
-void checkRoundTrip(const LanLeaseToken &lease) {
+void checkRoundTrip(const LanLeaseToken &lease)
+{
     const QString token = lease.encodeToken();
     const std::optional<LanLeaseToken> again = LanLeaseToken::decodeToken(token);
     if (!again)
@@ -18,7 +19,8 @@ void checkRoundTrip(const LanLeaseToken &lease) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     if (const std::optional<LanLeaseToken> lease = LanLeaseToken::decodeToken(KorvaFuzz::text(data, size)))
         checkRoundTrip(*lease);
     if (const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);

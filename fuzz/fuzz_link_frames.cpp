@@ -4,7 +4,8 @@
 // their derivation, and follow by their steps.
 #include "fuzz_client.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     QList<QString> frames = KorvaFuzz::lines(data, size);
     {
         KorvaFuzz::FuzzClient client;

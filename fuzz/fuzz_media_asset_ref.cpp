@@ -2,7 +2,8 @@
 #include "fuzz_support.h"
 #include "models/media_asset_ref.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);
     if (!document)
         return 0;

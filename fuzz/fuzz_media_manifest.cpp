@@ -1,18 +1,19 @@
 // The media manifest as the client hands it to the cache: an array of entries, or an identity holding
 // one under "media_manifest". Every usable entry gets a cache name that stays inside the cache folder,
 // and a download URL; a relative one stays on the master.
-#include "fuzz_client.h"
-#include "media_cache_service.h"
-
 #include <QDir>
 #include <QJsonArray>
 #include <QUrl>
+
+#include "fuzz_client.h"
+#include "media_cache_service.h"
 
 namespace {
 
 const QString baseUrl = QStringLiteral("http://127.0.0.1:8089");
 
-void checkAsset(KorvaMediaCacheService &cache, const MediaAssetRef &asset) {
+void checkAsset(KorvaMediaCacheService &cache, const MediaAssetRef &asset)
+{
     const QString name = KorvaMediaCacheService::cacheFileName(asset);
     if (!name.isEmpty()) {
         const QString folder = QStringLiteral("/korva-fuzz-cache");
@@ -35,7 +36,8 @@ void checkAsset(KorvaMediaCacheService &cache, const MediaAssetRef &asset) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);
     if (!document)
         return 0;

@@ -1,10 +1,11 @@
 // The mesh records: a master as announced or scanned, a lease as the master grants it (both never fail).
+#include <QDateTime>
+
 #include "fuzz_support.h"
 #include "models/satellite_mesh_models.h"
 
-#include <QDateTime>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);
     if (!document)
         return 0;

@@ -1,13 +1,15 @@
 // The offline outbox as a restart finds it in the preferences (the input's text), kept again and read
 // back unchanged; then each input entry's "answer" applied as the master's answer to its replay (that
 // throws only ParseError).
+#include <QJsonArray>
+
+#include <qcoro/qcorotask.h>
+
 #include "fuzz_client.h"
 #include "utils/parse_error.h"
 
-#include <qcoro/qcorotask.h>
-#include <QJsonArray>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     {
         KorvaFuzz::ClientStores stores;
         stores.preferences->setString(KorvaSatelliteClient::outboxPreferenceKey(),

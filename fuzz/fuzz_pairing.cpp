@@ -1,10 +1,11 @@
 // A pasted pairing code (the master's JSON, a korva:// or http(s):// link, host[:port]) and the rules of
 // a standby master's address: both give a usable address or none.
-#include "fuzz_client.h"
-
 #include <QUrl>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+#include "fuzz_client.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const QString text = KorvaFuzz::text(data, size);
     if (const std::optional<PairingPayload> payload = KorvaFuzz::FuzzClient::parsePairingPayload(text)) {
         if (payload->host.isEmpty() || payload->port < 1 || payload->port > 65535)

@@ -4,7 +4,8 @@
 #include "fuzz_client.h"
 #include "utils/parse_error.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     const std::optional<QJsonDocument> document = KorvaFuzz::json(data, size);
     if (!document || !document->isObject())
         return 0;

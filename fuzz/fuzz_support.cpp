@@ -7,14 +7,16 @@
 
 namespace {
 
-void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
     // The readers log every refusal: printing them would be most of the time spent. A fatal message
     // still aborts (Qt aborts after the handler), and libFuzzer reports it.
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
     // Timers, posted events and the network objects the client creates need an application.
     static QCoreApplication application(*argc, *argv);
     qInstallMessageHandler(dropMessage);
@@ -23,7 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 namespace KorvaFuzz {
 
-std::optional<QJsonDocument> json(const QByteArray &bytes) {
+std::optional<QJsonDocument> json(const QByteArray &bytes)
+{
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
@@ -31,7 +34,8 @@ std::optional<QJsonDocument> json(const QByteArray &bytes) {
     return document;
 }
 
-QList<QJsonObject> objects(const QJsonDocument &document) {
+QList<QJsonObject> objects(const QJsonDocument &document)
+{
     if (document.isObject())
         return {document.object()};
     QList<QJsonObject> records;
@@ -43,7 +47,8 @@ QList<QJsonObject> objects(const QJsonDocument &document) {
     return records;
 }
 
-QList<QString> lines(const uint8_t *data, size_t size) {
+QList<QString> lines(const uint8_t *data, size_t size)
+{
     QList<QString> frames;
     const QList<QByteArray> parts = bytes(data, size).split('\n');
     for (const QByteArray &part : parts) {
@@ -53,7 +58,8 @@ QList<QString> lines(const uint8_t *data, size_t size) {
     return frames;
 }
 
-void fail(const char *property) {
+void fail(const char *property)
+{
     std::fprintf(stderr, "==korva-fuzz== property broken: %s\n", property);
     std::abort();
 }

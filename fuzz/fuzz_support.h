@@ -14,18 +14,21 @@
 
 namespace KorvaFuzz {
 
-inline QByteArray bytes(const uint8_t *data, size_t size) {
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
 /// The input read as UTF-8, as the client reads a frame of the link (invalid sequences replaced).
-inline QString text(const uint8_t *data, size_t size) {
+inline QString text(const uint8_t *data, size_t size)
+{
     return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
 /// The bytes as a JSON document; none when Qt's reader refuses them.
 std::optional<QJsonDocument> json(const QByteArray &bytes);
-inline std::optional<QJsonDocument> json(const uint8_t *data, size_t size) {
+inline std::optional<QJsonDocument> json(const uint8_t *data, size_t size)
+{
     return json(bytes(data, size));
 }
 

@@ -4,13 +4,6 @@
 // written in the master's shape around the simulator's products and tables.
 //   korva-fuzz-seeds DIR      (DIR/<target>/<seed>; each target's folder is replaced)
 // The simulator is never started: nothing listens, nothing is sent.
-#include "kitchen_traffic_generator.h"
-#include "master_simulator.h"
-#include "media_fixtures.h"
-#include "models/satellite_mesh_models.h"
-#include "simulated_kitchen.h"
-#include "simulated_restaurant.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,17 +18,26 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "kitchen_traffic_generator.h"
+#include "master_simulator.h"
+#include "media_fixtures.h"
+#include "models/satellite_mesh_models.h"
+#include "simulated_kitchen.h"
+#include "simulated_restaurant.h"
+
 using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray compact(const QJsonValue &value) {
+QByteArray compact(const QJsonValue &value)
+{
     if (value.isObject())
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
 }
 
-QString frame(const QString &event, const QJsonValue &payload = QJsonValue()) {
+QString frame(const QString &event, const QJsonValue &payload = QJsonValue())
+{
     // The envelope as MasterSimulator::broadcastEvent writes it.
     QJsonObject envelope{{QStringLiteral("event"), event}};
     if (!payload.isUndefined() && !payload.isNull())
@@ -47,14 +49,16 @@ QString frame(const QString &event, const QJsonValue &payload = QJsonValue()) {
 class Corpus {
 public:
     Corpus(const QString &root, const QString &target)
-        : m_dir(QDir(root).filePath(target)) {
+        : m_dir(QDir(root).filePath(target))
+    {
         QDir(m_dir).removeRecursively();
         if (!QDir().mkpath(m_dir)) {
             std::fprintf(stderr, "korva-fuzz-seeds: cannot create %s\n", qPrintable(m_dir));
             std::exit(1);
         }
     }
-    void add(const QString &name, const QByteArray &bytes) {
+    void add(const QString &name, const QByteArray &bytes)
+    {
         QFile file(QDir(m_dir).filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "korva-fuzz-seeds: cannot write %s\n", qPrintable(file.fileName()));
@@ -71,18 +75,21 @@ private:
     int m_count = 0;
 };
 
-QByteArray lines(const QStringList &frames) {
+QByteArray lines(const QStringList &frames)
+{
     return frames.join(u'\n').toUtf8() + '\n';
 }
 
-QJsonArray firstOf(const QJsonArray &array, qsizetype count) {
+QJsonArray firstOf(const QJsonArray &array, qsizetype count)
+{
     QJsonArray kept;
     for (qsizetype i = 0; i < std::min(count, array.size()); ++i)
         kept.append(array.at(i));
     return kept;
 }
 
-QJsonObject cartLine(const QJsonObject &product, double quantity, const QString &lineId) {
+QJsonObject cartLine(const QJsonObject &product, double quantity, const QString &lineId)
+{
     return {
         {QStringLiteral("product_id"), product.value(QLatin1StringView("id"))},
         {QStringLiteral("quantity"), quantity},
@@ -99,7 +106,8 @@ QJsonObject cartLine(const QJsonObject &product, double quantity, const QString 
 /// A lease the master signs for the TV, issued at the opening time rather than now, so that the
 /// seeds come out the same at every run; signed as the simulator signs (HMAC-SHA256 of the lease
 /// without its signature, with the mesh secret).
-QString leaseToken(MasterSimulator &master, const QDateTime &issuedAt) {
+QString leaseToken(MasterSimulator &master, const QDateTime &issuedAt)
+{
     const auto issued = LanLeaseToken::decodeToken(master.issueLeaseToken(
         QStringLiteral("tv-0001"), QStringLiteral("TV Comptoir"), QStringLiteral("tv")));
     LanLeaseToken::Fields fields = issued->fields();
@@ -115,7 +123,8 @@ QString leaseToken(MasterSimulator &master, const QDateTime &issuedAt) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: korva-fuzz-seeds DIR\n");

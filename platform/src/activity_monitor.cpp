@@ -4,7 +4,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-KorvaActivityMonitor::KorvaActivityMonitor(QObject *parent) : QObject(parent)
+KorvaActivityMonitor::KorvaActivityMonitor(QObject *parent)
+    : QObject(parent)
 {
     m_countdown.setSingleShot(true);
     // One wake-up per timeout at most, whatever the input: activity only moves the start of the countdown.

@@ -2,7 +2,11 @@
 
 #include <QPointer>
 
-BusInhibitor::BusInhibitor(Ask ask, QObject *parent) : QObject(parent), m_ask(std::move(ask)) {}
+BusInhibitor::BusInhibitor(Ask ask, QObject *parent)
+    : QObject(parent)
+    , m_ask(std::move(ask))
+{
+}
 
 BusInhibitor::~BusInhibitor()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <QObject>
 
 #include <qcoro/qcorotask.h>

@@ -82,7 +82,10 @@ void ChimeSound::play()
     }
 }
 
-bool ChimeSound::isLoaded() const { return m_effect && m_effect->status() == QSoundEffect::Ready; }
+bool ChimeSound::isLoaded() const
+{
+    return m_effect && m_effect->status() == QSoundEffect::Ready;
+}
 
 void ChimeSound::load()
 {

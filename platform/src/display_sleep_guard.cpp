@@ -1,9 +1,8 @@
 #include "display_sleep_guard.h"
 
 #include <algorithm>
-#include <utility>
-
 #include <QLoggingCategory>
+#include <utility>
 
 #include "display_sleep_log.h"
 
@@ -48,11 +47,13 @@ KorvaDisplaySleepGuard *KorvaDisplaySleepGuard::createForPlatform(QObject *paren
 #endif
 }
 
-KorvaDisplaySleepGuard::KorvaDisplaySleepGuard(Buses buses, QObject *parent) : QObject(parent)
+KorvaDisplaySleepGuard::KorvaDisplaySleepGuard(Buses buses, QObject *parent)
+    : QObject(parent)
 {
 #ifdef KORVA_PLATFORM_DBUS
     // Connections by name: the header stays free of QtDBus, which only these builds link.
-    const auto addInhibitor = [this](const QString &connection, const QString &service, BusInhibitor::Ask ask) {
+    const auto addInhibitor = [this](const QString &connection, const QString &service,
+                                     BusInhibitor::Ask ask) {
         auto *inhibitor = new BusInhibitor(std::move(ask), this);
         m_inhibitors.append(inhibitor);
         // A board started with the session, before the desktop's screen saver is up, asks once it is.

@@ -1,13 +1,12 @@
 #include "file_secret_store.h"
 
 #include <filesystem>
-#include <system_error>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -15,8 +14,8 @@
 
 namespace {
 
-constexpr QFile::Permissions kOthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                             | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr QFile::Permissions kOthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 constexpr QFile::Permissions kDirectoryMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 /// Gives the owner alone access to the directory (one made by hand, or by an older version); false
@@ -43,7 +42,10 @@ QString failure(const QString &what, const QString &path, const QString &why = {
 
 } // namespace
 
-FileSecretStore::FileSecretStore(QString directory) : m_directory(std::move(directory)) {}
+FileSecretStore::FileSecretStore(QString directory)
+    : m_directory(std::move(directory))
+{
+}
 
 QString FileSecretStore::defaultDirectory()
 {
@@ -100,12 +102,12 @@ QCoro::Task<SecretStore::WriteResult> FileSecretStore::write(QString account, QS
     // the same directory so that the rename below replaces the old file in one step.
     QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        co_return WriteResult{false, failure(QStringLiteral("cannot create a file in"), m_directory,
-                                             temporary.errorString())};
+        co_return WriteResult{
+            false, failure(QStringLiteral("cannot create a file in"), m_directory, temporary.errorString())};
     const QByteArray bytes = secret.toUtf8();
     if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        co_return WriteResult{false, failure(QStringLiteral("cannot write"), temporary.fileName(),
-                                             temporary.errorString())};
+        co_return WriteResult{
+            false, failure(QStringLiteral("cannot write"), temporary.fileName(), temporary.errorString())};
 #ifdef Q_OS_UNIX
     // On disk before the rename, so that a power cut leaves the old secret or the new one, not an empty file.
     if (::fsync(temporary.handle()) != 0)

@@ -44,11 +44,11 @@ struct Candidate {
 };
 
 /// The index of the smallest key; the first of equals.
-template<typename Key>
-qsizetype smallest(const QList<Candidate> &candidates, Key key)
+template<typename Key> qsizetype smallest(const QList<Candidate> &candidates, Key key)
 {
-    const auto best = std::min_element(candidates.cbegin(), candidates.cend(),
-                                       [&key](const Candidate &a, const Candidate &b) { return key(a) < key(b); });
+    const auto best =
+        std::min_element(candidates.cbegin(), candidates.cend(),
+                         [&key](const Candidate &a, const Candidate &b) { return key(a) < key(b); });
     return best == candidates.cend() ? -1 : best->index;
 }
 
@@ -65,12 +65,13 @@ qsizetype FocusGeometry::nearestInDirection(const QRectF &from, const QList<QRec
         if (!liesThatWay(from, candidates[i], direction))
             continue;
         const Extent extent = extentOf(candidates[i], direction);
-        const bool sharesBand = extent.acrossStart < origin.acrossEnd && extent.acrossEnd > origin.acrossStart;
+        const bool sharesBand =
+            extent.acrossStart < origin.acrossEnd && extent.acrossEnd > origin.acrossStart;
         // A row of a move sideways is its band: what lies above or below it belongs to other rows.
         if (horizontal && !sharesBand)
             continue;
-        const qreal edgeOffset =
-            std::max<qreal>({0, extent.acrossStart - origin.acrossEnd, origin.acrossStart - extent.acrossEnd});
+        const qreal edgeOffset = std::max<qreal>(
+            {0, extent.acrossStart - origin.acrossEnd, origin.acrossStart - extent.acrossEnd});
         ahead.append({i, extent, std::max<qreal>(0, extent.alongStart - origin.alongEnd), sharesBand,
                       std::abs(extent.acrossCentre() - origin.acrossCentre()), edgeOffset});
     }
@@ -81,9 +82,10 @@ qsizetype FocusGeometry::nearestInDirection(const QRectF &from, const QList<QRec
         return smallest(ahead, [](const Candidate &c) { return std::tuple(c.gap, c.centreOffset); });
 
     // Up and down: the nearest row first, whatever lies in the column farther on.
-    const auto nearest = std::min_element(ahead.cbegin(), ahead.cend(), [](const Candidate &a, const Candidate &b) {
-        return std::tuple(a.gap, a.extent.alongEnd) < std::tuple(b.gap, b.extent.alongEnd);
-    });
+    const auto nearest =
+        std::min_element(ahead.cbegin(), ahead.cend(), [](const Candidate &a, const Candidate &b) {
+            return std::tuple(a.gap, a.extent.alongEnd) < std::tuple(b.gap, b.extent.alongEnd);
+        });
     const qreal rowEnd = nearest->extent.alongEnd;
     QList<Candidate> row;
     bool anyInColumn = false;
@@ -105,7 +107,8 @@ bool FocusGeometry::liesThatWay(const QRectF &from, const QRectF &candidate, Foc
     return extentOf(candidate, direction).alongCentre() >= extentOf(from, direction).alongEnd;
 }
 
-qreal FocusGeometry::entryScrollPosition(FocusDirection direction, qreal origin, qreal contentSize, qreal viewportSize)
+qreal FocusGeometry::entryScrollPosition(FocusDirection direction, qreal origin, qreal contentSize,
+                                         qreal viewportSize)
 {
     if (direction == FocusDirection::right || direction == FocusDirection::down)
         return origin;

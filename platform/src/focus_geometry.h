@@ -23,9 +23,11 @@ public:
     /// Where a scrolling area that the focus enters from outside shows its content along the move:
     /// at its near end, so that the move lands on what comes first that way (its start going right or
     /// down, its end going left or up). `origin`, `contentSize` and `viewportSize` are on the move's axis.
-    static qreal entryScrollPosition(FocusDirection direction, qreal origin, qreal contentSize, qreal viewportSize);
+    static qreal entryScrollPosition(FocusDirection direction, qreal origin, qreal contentSize,
+                                     qreal viewportSize);
 
-    /// Whether `candidate` lies that way from `from`: its centre is past the edge of `from` in that direction.
+    /// Whether `candidate` lies that way from `from`: its centre is past the edge of `from` in that
+    /// direction.
     static bool liesThatWay(const QRectF &from, const QRectF &candidate, FocusDirection direction);
 
     static bool isHorizontal(FocusDirection direction)

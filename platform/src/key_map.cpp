@@ -52,13 +52,14 @@ bool isFlickable(const QQuickItem *item)
 /// end, so that the move lands on what the area holds first that way rather than on whatever its current
 /// scrolling leaves in view. Inside any other area, only while it shows. Out of the window, only when a
 /// scrolling area in view holds it.
-QRectF reachableRect(const QQuickItem *item, const QQuickItem *focused, const QQuickItem *scope, const QRectF &from,
-                     const QRectF &window, FocusDirection direction)
+QRectF reachableRect(const QQuickItem *item, const QQuickItem *focused, const QQuickItem *scope,
+                     const QRectF &from, const QRectF &window, FocusDirection direction)
 {
     QRectF rect = sceneRect(item);
     const QQuickItem *outermostFlickable = nullptr;
     const bool horizontal = FocusGeometry::isHorizontal(direction);
-    for (const QQuickItem *parent = item->parentItem(); parent && parent != scope; parent = parent->parentItem()) {
+    for (const QQuickItem *parent = item->parentItem(); parent && parent != scope;
+         parent = parent->parentItem()) {
         if (!isFlickable(parent))
             continue;
         outermostFlickable = parent;
@@ -115,7 +116,9 @@ QQuickItem *nearestFlickable(QQuickItem *from, QQuickItem *scope)
 
 } // namespace
 
-KorvaKeyMap::KorvaKeyMap(QQuickWindow *window) : QObject(window), m_window(window)
+KorvaKeyMap::KorvaKeyMap(QQuickWindow *window)
+    : QObject(window)
+    , m_window(window)
 {
     // The window sees every key first (Select is rewritten there); the root item sees only the
     // keys that bubbled up unhandled from the focused item.
@@ -283,7 +286,8 @@ void KorvaKeyMap::moveFocus(QQuickItem *focused, FocusDirection direction)
     if (index < 0)
         index = FocusGeometry::nearestInDirection(from, rects, direction);
     // Straight back the way it came: where it came from, even when the geometry alone would pick another.
-    if (m_lastMove && m_lastMove->to == focused && direction == FocusGeometry::opposite(m_lastMove->direction)) {
+    if (m_lastMove && m_lastMove->to == focused &&
+        direction == FocusGeometry::opposite(m_lastMove->direction)) {
         const qsizetype back = candidates.indexOf(m_lastMove->from.data());
         if (back >= 0 && FocusGeometry::liesThatWay(from, rects[back], direction))
             index = back;
@@ -297,7 +301,8 @@ void KorvaKeyMap::moveFocus(QQuickItem *focused, FocusDirection direction)
 
 bool KorvaKeyMap::scroll(QQuickItem *focused, Qt::Orientation orientation, qreal direction, bool byPage)
 {
-    QQuickItem *flickable = nearestFlickable(focused ? focused : m_window->contentItem(), focusScopeRoot(focused));
+    QQuickItem *flickable =
+        nearestFlickable(focused ? focused : m_window->contentItem(), focusScopeRoot(focused));
     if (!flickable)
         return false;
     const bool vertical = orientation == Qt::Vertical;
@@ -307,7 +312,8 @@ bool KorvaKeyMap::scroll(QQuickItem *focused, Qt::Orientation orientation, qreal
     const qreal content = flickable->property(vertical ? "contentHeight" : "contentWidth").toReal();
     const qreal step = byPage ? viewport * pageShare : lineStep;
     const qreal maximum = std::max(origin, origin + content - viewport);
-    const qreal target = std::clamp(flickable->property(position).toReal() + direction * step, origin, maximum);
+    const qreal target =
+        std::clamp(flickable->property(position).toReal() + direction * step, origin, maximum);
     flickable->setProperty(position, target);
     return true;
 }

@@ -47,14 +47,18 @@ QString unreachable()
 
 SecretStore::WriteResult toWriteResult(const JobOutcome &outcome, bool absentIsFine)
 {
-    if (outcome.answered && (outcome.error == QKeychain::NoError || (absentIsFine && outcome.error == QKeychain::EntryNotFound)))
+    if (outcome.answered &&
+        (outcome.error == QKeychain::NoError || (absentIsFine && outcome.error == QKeychain::EntryNotFound)))
         return {true, {}};
     return {false, outcome.errorString};
 }
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+KeychainSecretStore::KeychainSecretStore(QString service)
+    : m_service(std::move(service))
+{
+}
 
 QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString account)
 {

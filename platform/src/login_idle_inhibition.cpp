@@ -1,7 +1,6 @@
 #include "login_idle_inhibition.h"
 
 #include <memory>
-
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>

@@ -16,7 +16,10 @@ KorvaPointerHider::KorvaPointerHider(QWindow *window, std::chrono::milliseconds 
     hide();
 }
 
-KorvaPointerHider::~KorvaPointerHider() { dispose(); }
+KorvaPointerHider::~KorvaPointerHider()
+{
+    dispose();
+}
 
 void KorvaPointerHider::dispose()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-
 #include <QObject>
 #include <QPointer>
 #include <QTimer>

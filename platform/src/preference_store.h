@@ -1,14 +1,16 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
-
 #include <QString>
+#include <stdexcept>
 
 /// @brief A failure of the preference store (unreadable file, value of another type, ...).
 class PreferenceStoreError : public std::runtime_error {
 public:
-    explicit PreferenceStoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit PreferenceStoreError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
 };
 

@@ -2,7 +2,6 @@
 
 #include <future>
 #include <mutex>
-
 #include <QProcess>
 #include <QStandardPaths>
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-
 #include <QString>
 
 /// @brief Whether the platform asks for reduced motion.

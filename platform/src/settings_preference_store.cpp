@@ -18,7 +18,10 @@ QString statusText(QSettings::Status status)
 
 } // namespace
 
-SettingsPreferenceStore::SettingsPreferenceStore() : m_settings(userSettings()) {}
+SettingsPreferenceStore::SettingsPreferenceStore()
+    : m_settings(userSettings())
+{
+}
 
 SettingsPreferenceStore::SettingsPreferenceStore(const QString &iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
@@ -94,7 +97,8 @@ bool SettingsPreferenceStore::holds(const QString &key, const QVariant &value) c
         return false;
     const QVariant stored = m_settings->value(key);
     // INI files read every value back as text.
-    return stored == value || (stored.typeId() == QMetaType::QString && stored.toString() == value.toString());
+    return stored == value ||
+           (stored.typeId() == QMetaType::QString && stored.toString() == value.toString());
 }
 
 void SettingsPreferenceStore::write(const QString &key, const QVariant &value)

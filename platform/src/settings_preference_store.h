@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-
 #include <QSettings>
 
 #include "preference_store.h"

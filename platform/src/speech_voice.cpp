@@ -7,7 +7,10 @@
 Q_LOGGING_CATEGORY(lcSpeech, "korva.platform.speech")
 
 namespace {
-void logSpeech(const QString &message) { qCInfo(lcSpeech).noquote() << "[KorvaSpeechVoice]" << message; }
+void logSpeech(const QString &message)
+{
+    qCInfo(lcSpeech).noquote() << "[KorvaSpeechVoice]" << message;
+}
 } // namespace
 
 KorvaSpeechVoice::KorvaSpeechVoice(QObject *parent)
@@ -62,7 +65,8 @@ bool KorvaSpeechVoice::useLocale(const QLocale &locale)
     }
     if (!m_hasVoice && !m_silenceLogged) {
         m_silenceLogged = true;
-        logSpeech(QStringLiteral("No voice for %1 nor any French voice: calls stay silent").arg(locale.bcp47Name()));
+        logSpeech(QStringLiteral("No voice for %1 nor any French voice: calls stay silent")
+                      .arg(locale.bcp47Name()));
     }
     return m_hasVoice;
 }

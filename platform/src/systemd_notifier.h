@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-
 #include <QByteArray>
 #include <QObject>
 #include <QString>

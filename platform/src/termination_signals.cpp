@@ -48,7 +48,8 @@ bool makeNonBlockingCloseOnExec(int descriptor)
 } // namespace
 #endif
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
 {
 #ifdef Q_OS_UNIX
     if (s_writeEnd.load() != -1)
@@ -70,7 +71,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     (void)sigemptyset(&action.sa_mask); // a macro on macOS, whose value would be unused
-    action.sa_flags = SA_RESTART; // the rest of the process does not expect EINTR
+    action.sa_flags = SA_RESTART;       // the rest of the process does not expect EINTR
     for (std::size_t i = 0; i < handledSignals.size(); ++i)
         s_installed[i] = ::sigaction(handledSignals[i], &action, &s_previous[i]) == 0;
 #endif

@@ -6,14 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <vector>
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <vector>
 
 /// @brief A continuous recording of the null sink, mono 48 kHz 16-bit, with the moment each piece arrived.
 ///

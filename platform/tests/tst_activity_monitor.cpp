@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,11 +1,10 @@
 // The chime's choices without the machine's audio: the fallback when there is no output or no sound,
 // and the bundled sound itself.
-#include <stdexcept>
-
 #include <QFile>
 #include <QTcpServer>
-#include <QTest>
 #include <QtEndian>
+#include <QTest>
+#include <stdexcept>
 
 #include "chime_sound.h"
 

@@ -15,7 +15,10 @@ using namespace std::chrono_literals;
 /// Louder than anything but the chime: the null sink is digital silence otherwise.
 constexpr double threshold = -40.0;
 
-double toMs(qsizetype samples) { return double(samples) * 1000.0 / SoundRecording::rate; }
+double toMs(qsizetype samples)
+{
+    return double(samples) * 1000.0 / SoundRecording::rate;
+}
 
 std::chrono::milliseconds recorded(const SoundRecording &recording)
 {

@@ -1,15 +1,15 @@
 // The display sleep guard against a screen saver and a logind of the test's own, on a private bus
 // (with_private_bus.sh) that stands for the session bus and for the system bus.
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
-
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "display_sleep_guard.h"
 

@@ -1,6 +1,5 @@
 #include <functional>
 #include <memory>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,8 +73,7 @@ class TestFallbackSecretStore : public QObject {
     Stores makeStores(const QString &directory = {})
     {
         Stores stores;
-        stores.file = std::make_shared<FileSecretStore>(
-            directory.isNull() ? freshDirectory() : directory);
+        stores.file = std::make_shared<FileSecretStore>(directory.isNull() ? freshDirectory() : directory);
         stores.store = std::make_unique<FallbackSecretStore>(stores.credentials, stores.file);
         return stores;
     }

@@ -20,7 +20,7 @@ const QString kAccount = QStringLiteral("korva_mesh_tv_lease_token");
 /// The permission bits as the kernel has them, e.g. 0600.
 int modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
@@ -29,7 +29,10 @@ int modeOf(const QString &path)
 /// Lets every new file and directory be open to all unless the code asks otherwise.
 class PermissiveUmask {
 public:
-    PermissiveUmask() : m_previous(::umask(0)) {}
+    PermissiveUmask()
+        : m_previous(::umask(0))
+    {
+    }
     ~PermissiveUmask() { ::umask(m_previous); }
 
 private:

@@ -30,12 +30,12 @@ private Q_SLOTS:
         QTest::newRow("band beats a nearer diagonal")
             << QList<QRectF>{QRectF(250, 130, 40, 30), QRectF(600, 70, 100, 50)} << FocusDirection::right
             << qsizetype(1);
-        QTest::newRow("nothing that way") << QList<QRectF>{QRectF(0, 0, 50, 50)} << FocusDirection::right
-                                          << qsizetype(-1);
+        QTest::newRow("nothing that way")
+            << QList<QRectF>{QRectF(0, 0, 50, 50)} << FocusDirection::right << qsizetype(-1);
         QTest::newRow("overlapping tile is not past the edge")
             << QList<QRectF>{QRectF(150, 70, 100, 50)} << FocusDirection::right << qsizetype(-1);
-        QTest::newRow("wide footer below") << QList<QRectF>{QRectF(0, 300, 400, 60)} << FocusDirection::down
-                                           << qsizetype(0);
+        QTest::newRow("wide footer below")
+            << QList<QRectF>{QRectF(0, 300, 400, 60)} << FocusDirection::down << qsizetype(0);
 
         // Sideways moves stay in the row: a header button with nothing beside it keeps the focus, however
         // near the controls of the rows below.
@@ -48,7 +48,8 @@ private Q_SLOTS:
             << QList<QRectF>{QRectF(400, 70, 100, 50), QRectF(240, 110, 50, 50)} << FocusDirection::right
             << qsizetype(1);
         QTest::newRow("left: the better aligned of two as near")
-            << QList<QRectF>{QRectF(0, 30, 100, 50), QRectF(0, 80, 100, 50)} << FocusDirection::left << qsizetype(1);
+            << QList<QRectF>{QRectF(0, 30, 100, 50), QRectF(0, 80, 100, 50)} << FocusDirection::left
+            << qsizetype(1);
 
         // Up and down go to the nearest row, never past it because a farther row has the same column.
         QTest::newRow("down: the next row, not a farther one in the column")
@@ -86,13 +87,16 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("content");
         QTest::addColumn<qreal>("viewport");
         QTest::addColumn<qreal>("expected");
-        QTest::newRow("down: its start") << FocusDirection::down << qreal(0) << qreal(900) << qreal(300) << qreal(0);
-        QTest::newRow("right: its start") << FocusDirection::right << qreal(-20) << qreal(900) << qreal(300)
-                                          << qreal(-20);
-        QTest::newRow("up: its end") << FocusDirection::up << qreal(0) << qreal(900) << qreal(300) << qreal(600);
-        QTest::newRow("left: its end") << FocusDirection::left << qreal(10) << qreal(900) << qreal(300) << qreal(610);
-        QTest::newRow("up, all in view: its start") << FocusDirection::up << qreal(0) << qreal(200) << qreal(300)
-                                                    << qreal(0);
+        QTest::newRow("down: its start")
+            << FocusDirection::down << qreal(0) << qreal(900) << qreal(300) << qreal(0);
+        QTest::newRow("right: its start")
+            << FocusDirection::right << qreal(-20) << qreal(900) << qreal(300) << qreal(-20);
+        QTest::newRow("up: its end") << FocusDirection::up << qreal(0) << qreal(900) << qreal(300)
+                                     << qreal(600);
+        QTest::newRow("left: its end")
+            << FocusDirection::left << qreal(10) << qreal(900) << qreal(300) << qreal(610);
+        QTest::newRow("up, all in view: its start")
+            << FocusDirection::up << qreal(0) << qreal(200) << qreal(300) << qreal(0);
     }
     void scrollingAreaEnteredAtItsNearEnd()
     {

@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -88,7 +87,8 @@ class TestKeyMap : public QObject {
     {
         // Repeater delegates are only found through the item tree.
         QQuickItem *found = m_window->findChild<QQuickItem *>(QLatin1StringView(name));
-        return found ? found : KorvaItemTree::firstItemNamed(m_window->contentItem(), QString::fromLatin1(name));
+        return found ? found
+                     : KorvaItemTree::firstItemNamed(m_window->contentItem(), QString::fromLatin1(name));
     }
     QString focusedName() const
     {
@@ -182,11 +182,14 @@ private Q_SLOTS:
         QTest::newRow("right again") << QStringLiteral("b") << int(Qt::Key_Right) << QStringLiteral("c");
         QTest::newRow("left") << QStringLiteral("c") << int(Qt::Key_Left) << QStringLiteral("b");
         QTest::newRow("down") << QStringLiteral("a") << int(Qt::Key_Down) << QStringLiteral("field");
-        QTest::newRow("up from the second row") << QStringLiteral("d") << int(Qt::Key_Up) << QStringLiteral("c");
-        QTest::newRow("nothing to the left") << QStringLiteral("a") << int(Qt::Key_Left) << QStringLiteral("a");
-        QTest::newRow("text field keeps its arrows") << QStringLiteral("field") << int(Qt::Key_Down)
-                                                     << QStringLiteral("field");
-        QTest::newRow("text field caret") << QStringLiteral("field") << int(Qt::Key_Right) << QStringLiteral("field");
+        QTest::newRow("up from the second row")
+            << QStringLiteral("d") << int(Qt::Key_Up) << QStringLiteral("c");
+        QTest::newRow("nothing to the left")
+            << QStringLiteral("a") << int(Qt::Key_Left) << QStringLiteral("a");
+        QTest::newRow("text field keeps its arrows")
+            << QStringLiteral("field") << int(Qt::Key_Down) << QStringLiteral("field");
+        QTest::newRow("text field caret")
+            << QStringLiteral("field") << int(Qt::Key_Right) << QStringLiteral("field");
     }
     void arrowsMoveToTheNearestControl()
     {
@@ -209,21 +212,21 @@ private Q_SLOTS:
             << qreal(440) << QStringLiteral("close") << int(Qt::Key_Down) << QStringLiteral("first");
         QTest::newRow("up from the footer, scrolled to the start: its last")
             << qreal(0) << QStringLiteral("footer") << int(Qt::Key_Up) << QStringLiteral("last");
-        QTest::newRow("up from the title row: nothing above") << qreal(440) << QStringLiteral("close")
-                                                              << int(Qt::Key_Up) << QStringLiteral("close");
+        QTest::newRow("up from the title row: nothing above")
+            << qreal(440) << QStringLiteral("close") << int(Qt::Key_Up) << QStringLiteral("close");
         // Inside the area, its next one even beyond the window: the area scrolls to it.
-        QTest::newRow("down inside, to one beyond the window") << qreal(0) << QStringLiteral("second")
-                                                               << int(Qt::Key_Down) << QStringLiteral("third");
+        QTest::newRow("down inside, to one beyond the window")
+            << qreal(0) << QStringLiteral("second") << int(Qt::Key_Down) << QStringLiteral("third");
         QTest::newRow("down inside, before the footer just under the viewport")
             << qreal(0) << QStringLiteral("first") << int(Qt::Key_Down) << QStringLiteral("second");
-        QTest::newRow("down from its last: out to the footer") << qreal(440) << QStringLiteral("last")
-                                                               << int(Qt::Key_Down) << QStringLiteral("footer");
-        QTest::newRow("up inside, to one above the viewport") << qreal(440) << QStringLiteral("fourth")
-                                                              << int(Qt::Key_Up) << QStringLiteral("third");
+        QTest::newRow("down from its last: out to the footer")
+            << qreal(440) << QStringLiteral("last") << int(Qt::Key_Down) << QStringLiteral("footer");
+        QTest::newRow("up inside, to one above the viewport")
+            << qreal(440) << QStringLiteral("fourth") << int(Qt::Key_Up) << QStringLiteral("third");
         QTest::newRow("left from the title row's end: nothing in the row but the start")
             << qreal(0) << QStringLiteral("close") << int(Qt::Key_Left) << QStringLiteral("start");
-        QTest::newRow("right from the footer: nothing in its row") << qreal(0) << QStringLiteral("footer")
-                                                                   << int(Qt::Key_Right) << QStringLiteral("footer");
+        QTest::newRow("right from the footer: nothing in its row")
+            << qreal(0) << QStringLiteral("footer") << int(Qt::Key_Right) << QStringLiteral("footer");
     }
     void arrowsFollowScrollingAreas()
     {
@@ -262,7 +265,8 @@ private Q_SLOTS:
 
     void tabWalksTheFocusOrder()
     {
-        const QStringList order{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("field"), QStringLiteral("d")};
+        const QStringList order{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("field"),
+                                QStringLiteral("d")};
         for (const QString &name : order) {
             QTest::keyClick(m_window, Qt::Key_Tab);
             QCOMPARE(focusedName(), name);

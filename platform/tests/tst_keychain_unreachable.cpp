@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +35,8 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(emptyRuntime.path()));
         KeychainSecretStore keychain(QStringLiteral("Korva TV test"));
         const auto read = QCoro::waitFor(keychain.read(QStringLiteral("korva_mesh_tv_lease_token")));
-        const auto written = QCoro::waitFor(keychain.write(QStringLiteral("korva_mesh_tv_lease_token"), QStringLiteral("x")));
+        const auto written =
+            QCoro::waitFor(keychain.write(QStringLiteral("korva_mesh_tv_lease_token"), QStringLiteral("x")));
         const auto removed = QCoro::waitFor(keychain.remove(QStringLiteral("korva_mesh_tv_lease_token")));
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         qputenv("XDG_RUNTIME_DIR", runtime);

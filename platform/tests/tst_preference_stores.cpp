@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,8 +56,10 @@ private Q_SLOTS:
     void settingsSurviveReopening()
     {
         const QString file = m_dir.filePath(QStringLiteral("reopen.ini"));
-        SettingsPreferenceStore(file).setString(QStringLiteral("korva_mesh_tv_device_id"), QStringLiteral("abc"));
-        QCOMPARE(SettingsPreferenceStore(file).string(QStringLiteral("korva_mesh_tv_device_id")), QStringLiteral("abc"));
+        SettingsPreferenceStore(file).setString(QStringLiteral("korva_mesh_tv_device_id"),
+                                                QStringLiteral("abc"));
+        QCOMPARE(SettingsPreferenceStore(file).string(QStringLiteral("korva_mesh_tv_device_id")),
+                 QStringLiteral("abc"));
     }
 
     void anUnchangedValueLeavesTheFileAlone()
@@ -85,17 +86,20 @@ private Q_SLOTS:
         // What another process wrote meanwhile counts, not what this one read before.
         SettingsPreferenceStore(file).setInteger(QStringLiteral("korva_mesh_tv_master_port"), 18673);
         store.setInteger(QStringLiteral("korva_mesh_tv_master_port"), 8089);
-        QCOMPARE(SettingsPreferenceStore(file).integer(QStringLiteral("korva_mesh_tv_master_port")), qint64(8089));
+        QCOMPARE(SettingsPreferenceStore(file).integer(QStringLiteral("korva_mesh_tv_master_port")),
+                 qint64(8089));
         // A changed value is written.
         store.setString(QStringLiteral("korva_mesh_tv_master_ip"), QStringLiteral("127.0.0.2"));
-        QCOMPARE(SettingsPreferenceStore(file).string(QStringLiteral("korva_mesh_tv_master_ip")), QStringLiteral("127.0.0.2"));
+        QCOMPARE(SettingsPreferenceStore(file).string(QStringLiteral("korva_mesh_tv_master_ip")),
+                 QStringLiteral("127.0.0.2"));
     }
 
     void memoryStoreFailsOnRequest()
     {
         MemoryPreferenceStore store;
         store.failWrites = true;
-        QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, store.setString(QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY_THROWS_EXCEPTION(PreferenceStoreError,
+                                 store.setString(QStringLiteral("a"), QStringLiteral("b")));
         store.failReads = true;
         QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, store.string(QStringLiteral("a")));
     }

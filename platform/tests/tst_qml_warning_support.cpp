@@ -1,10 +1,9 @@
+#include <memory>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
-
-#include <memory>
 
 #include "qml_warning_support.h"
 

@@ -1,8 +1,7 @@
 #include <atomic>
 #include <future>
-#include <thread>
-
 #include <QTest>
+#include <thread>
 
 #include "reduced_motion.h"
 
@@ -95,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(!ReducedMotion::systemPrefersReducedMotion());
         release.set_value();
         // Given time to answer, the same desktop is heard.
-        ReducedMotion::setDesktopQuery([]() -> std::optional<bool> { return true; }, std::chrono::seconds(60));
+        ReducedMotion::setDesktopQuery([]() -> std::optional<bool> { return true; },
+                                       std::chrono::seconds(60));
         QVERIFY(ReducedMotion::systemPrefersReducedMotion());
     }
 #endif

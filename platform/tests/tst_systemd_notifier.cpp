@@ -1,7 +1,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>

@@ -12,9 +12,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <utility>
-#include <vector>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,6 +23,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 #include "board_harness.h"
 #include "korva_qml_plugins.h"
@@ -39,12 +38,13 @@ constexpr int burstSize = 5;
 
 QString bump(const QString &orderId, const QString &status)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("KITCHEN_ORDER_BUMPED")},
-                                                       {QStringLiteral("payload"),
-                                                        QJsonObject{{QStringLiteral("order_id"), orderId},
-                                                                    {QStringLiteral("status"), status},
-                                                                    {QStringLiteral("station"), QStringLiteral("all")}}}})
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("KITCHEN_ORDER_BUMPED")},
+                                  {QStringLiteral("payload"),
+                                   QJsonObject{{QStringLiteral("order_id"), orderId},
+                                               {QStringLiteral("status"), status},
+                                               {QStringLiteral("station"), QStringLiteral("all")}}}})
+            .toJson(QJsonDocument::Compact));
 }
 
 /// Where the time of one bump went, in nanoseconds: the client, controller, presenter and models
@@ -74,7 +74,9 @@ qint64 part(const Split &split, int index)
 /// (on the thread that renders) and its update requests (on the GUI thread).
 class FrameProbe : public QObject {
 public:
-    FrameProbe(QQuickWindow *window, const QElapsedTimer &clock) : m_window(window), m_clock(clock)
+    FrameProbe(QQuickWindow *window, const QElapsedTimer &clock)
+        : m_window(window)
+        , m_clock(clock)
     {
         window->installEventFilter(this);
         const auto at = [this](std::atomic<qint64> &stamp, bool first) {
@@ -90,8 +92,12 @@ public:
                 }
             },
             Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterSynchronizing, this, [this, at] { at(m_afterSync, true); }, Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterRendering, this, [this, at] { at(m_afterRender, true); }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::afterSynchronizing, this, [this, at] { at(m_afterSync, true); },
+            Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::afterRendering, this, [this, at] { at(m_afterRender, true); },
+            Qt::DirectConnection);
         connect(
             window, &QQuickWindow::frameSwapped, this,
             [this] {
@@ -131,8 +137,8 @@ public:
         const qint64 afterSync = m_afterSync >= 0 ? m_afterSync.load() : beforeSync;
         const qint64 afterRender = m_afterRender >= 0 ? m_afterRender.load() : afterSync;
         const qint64 frameStart = std::clamp(m_frameStart.load(), handled, beforeSync);
-        return {handled - start, frameStart - handled, beforeSync - frameStart, afterSync - beforeSync,
-                afterRender - afterSync, swapped - afterRender};
+        return {handled - start,        frameStart - handled,    beforeSync - frameStart,
+                afterSync - beforeSync, afterRender - afterSync, swapped - afterRender};
     }
 
 protected:
@@ -179,7 +185,8 @@ QString sceneGraphName(QSGRendererInterface::GraphicsApi api)
 /// bumps, then the six parts of the bump at the 99th percentile (milliseconds).
 void printCase(const char *name, std::vector<Split> splits)
 {
-    std::sort(splits.begin(), splits.end(), [](const Split &a, const Split &b) { return a.total() < b.total(); });
+    std::sort(splits.begin(), splits.end(),
+              [](const Split &a, const Split &b) { return a.total() < b.total(); });
     std::vector<qint64> totals;
     for (const Split &split : splits)
         totals.push_back(split.total());
@@ -219,7 +226,8 @@ int measureOne()
             lastFrameAt = clock.nsecsElapsed();
         },
         Qt::DirectConnection);
-    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitFor([&frames] { return frames.load() > 0; }, 10000))
+    if (!QTest::qWaitForWindowExposed(window) ||
+        !QTest::qWaitFor([&frames] { return frames.load() > 0; }, 10000))
         return 2;
     std::printf("scene-graph %s\n", qPrintable(sceneGraphName(window->rendererInterface()->graphicsApi())));
     std::printf("reason %s\n", qPrintable(choice.reason));
@@ -352,15 +360,17 @@ int main(int argc, char **argv)
         return measureOne();
 
     if (QGuiApplication::platformName() == u"offscreen" || QGuiApplication::platformName() == u"minimal") {
-        std::printf("bench_board_frames needs a display (scripts/bench runs it under Xvfb): the %s platform always "
-                    "draws in software\n",
-                    qPrintable(QGuiApplication::platformName()));
+        std::printf(
+            "bench_board_frames needs a display (scripts/bench runs it under Xvfb): the %s platform always "
+            "draws in software\n",
+            qPrintable(QGuiApplication::platformName()));
         return 2;
     }
     // What the application picks here, by the same code.
     const RenderBackend::Choice picked = RenderBackend::chooseAndApply();
-    const QString pickedName = picked.sceneGraph == RenderBackend::SceneGraph::Software ? QStringLiteral("software")
-                                                                                         : QStringLiteral("opengl");
+    const QString pickedName = picked.sceneGraph == RenderBackend::SceneGraph::Software
+                                   ? QStringLiteral("software")
+                                   : QStringLiteral("opengl");
     QStringList sceneGraphs{QStringLiteral("software"), QStringLiteral("opengl")};
     const qsizetype only = arguments.indexOf(QStringLiteral("--scene-graph"));
     if (only > 0 && only + 1 < arguments.size())
@@ -371,19 +381,21 @@ int main(int argc, char **argv)
 
     const QString ok = QStringLiteral("ok");
     const QString missed = QStringLiteral("MISSED");
-    std::printf("Call board frames: 60 preparing + 20 ready, 1920x1080, on %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("Call board frames: 60 preparing + 20 ready, 1920x1080, on %s\n",
+                qPrintable(QGuiApplication::platformName()));
     std::printf("The application picks the %s\n", qPrintable(picked.reason));
     std::printf("%-48s", "");
     for (const QString &sceneGraph : sceneGraphs)
-        std::printf(" %26s", qPrintable(sceneGraph == pickedName ? sceneGraph + QStringLiteral(" (picked)") : sceneGraph));
+        std::printf(" %26s", qPrintable(sceneGraph == pickedName ? sceneGraph + QStringLiteral(" (picked)")
+                                                                 : sceneGraph));
     std::printf("\n");
     for (size_t c = 0; c < columns.size(); ++c) {
         const Column &column = columns[c];
         if (!column.problem.isEmpty())
             std::printf("  %s: %s\n", qPrintable(sceneGraphs[qsizetype(c)]), qPrintable(column.problem));
         else if (column.sceneGraph != sceneGraphs[qsizetype(c)])
-            std::printf("  %s: drawn with the %s scene graph instead\n", qPrintable(sceneGraphs[qsizetype(c)]),
-                        qPrintable(column.sceneGraph));
+            std::printf("  %s: drawn with the %s scene graph instead\n",
+                        qPrintable(sceneGraphs[qsizetype(c)]), qPrintable(column.sceneGraph));
     }
 
     bool allMet = true;
@@ -412,7 +424,8 @@ int main(int argc, char **argv)
     };
     const auto block = [&](const QString &title, const QString &caseName, double target) {
         row(title + QStringLiteral(", p50"), caseName, 0, 0);
-        row(title + (target > 0 ? QStringLiteral(", p99, ratio to %1 ms").arg(target) : QStringLiteral(", p99 (no target)")),
+        row(title + (target > 0 ? QStringLiteral(", p99, ratio to %1 ms").arg(target)
+                                : QStringLiteral(", p99 (no target)")),
             caseName, 1, target);
         for (int i = 0; i < partCount; ++i)
             row(QStringLiteral("    %1: median").arg(QLatin1StringView(splitNames[i])), caseName, 2 + i, 0);
@@ -421,7 +434,8 @@ int main(int argc, char **argv)
                 2 + partCount + i, 0);
     };
     block(QStringLiteral("Bump to frame swapped"), QStringLiteral("service"), serviceTarget);
-    block(QStringLiteral("%1 bumps in one turn to frame swapped").arg(burstSize), QStringLiteral("burst"), burstTarget);
+    block(QStringLiteral("%1 bumps in one turn to frame swapped").arg(burstSize), QStringLiteral("burst"),
+          burstTarget);
     block(QStringLiteral("A bump every 30 ms to frame swapped"), QStringLiteral("stream"), 0);
 
     std::printf("%-48s", "Board at rest: frames over 60 clock ticks");
@@ -440,8 +454,9 @@ int main(int argc, char **argv)
     // parts under 5 % together.
     for (size_t c = 0; c < columns.size(); ++c) {
         QStringList cases;
-        for (const auto &[caseName, label] : {std::pair{QStringLiteral("service"), QStringLiteral("one bump")},
-                                              std::pair{QStringLiteral("burst"), QStringLiteral("%1 bumps").arg(burstSize)}}) {
+        for (const auto &[caseName, label] :
+             {std::pair{QStringLiteral("service"), QStringLiteral("one bump")},
+              std::pair{QStringLiteral("burst"), QStringLiteral("%1 bumps").arg(burstSize)}}) {
             const auto found = columns[c].cases.find(caseName);
             if (found == columns[c].cases.end() || found->second[1] <= 0)
                 continue;
@@ -453,21 +468,27 @@ int main(int argc, char **argv)
             double small = 0;
             for (const auto &[share, index] : shares) {
                 if (share >= 0.05)
-                    parts.append(QStringLiteral("%1 %2 %").arg(QLatin1StringView(splitNames[index])).arg(qRound(share * 100)));
+                    parts.append(QStringLiteral("%1 %2 %")
+                                     .arg(QLatin1StringView(splitNames[index]))
+                                     .arg(qRound(share * 100)));
                 else
                     small += share;
             }
             if (small > 0.005)
                 parts.append(QStringLiteral("the rest %1 %").arg(qRound(small * 100)));
-            cases.append(QStringLiteral("%1 at p99 (%2 ms) %3").arg(label).arg(found->second[1], 0, 'f', 1).arg(parts.join(u", ")));
+            cases.append(QStringLiteral("%1 at p99 (%2 ms) %3")
+                             .arg(label)
+                             .arg(found->second[1], 0, 'f', 1)
+                             .arg(parts.join(u", ")));
         }
         const QString &sceneGraph = sceneGraphs[qsizetype(c)];
         if (!cases.isEmpty())
-            std::printf("Where the time goes, %s%s: %s\n", qPrintable(sceneGraph), sceneGraph == pickedName ? " (picked)" : "",
-                        qPrintable(cases.join(u"; ")));
+            std::printf("Where the time goes, %s%s: %s\n", qPrintable(sceneGraph),
+                        sceneGraph == pickedName ? " (picked)" : "", qPrintable(cases.join(u"; ")));
     }
     if (!sceneGraphs.contains(pickedName)) {
-        std::printf("(the picked scene graph, %s, was not measured: no target checked)\n", qPrintable(pickedName));
+        std::printf("(the picked scene graph, %s, was not measured: no target checked)\n",
+                    qPrintable(pickedName));
         return 1;
     }
     return allMet ? 0 : 1;

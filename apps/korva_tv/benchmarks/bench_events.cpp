@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <tuple>
-#include <vector>
-
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <tuple>
+#include <vector>
 
 #include "benchmark_support.h"
 #include "busy_service.h"
@@ -97,26 +96,30 @@ Figures measure(int held, int runs)
     Figures figures;
     figures.held = held;
     Board board;
-    const QString update =
-        frame(QStringLiteral("ORDER_CALLING_UPDATE"), QJsonObject{{QStringLiteral("kitchen_orders"), boardKitchenOrders(held)}});
+    const QString update = frame(QStringLiteral("ORDER_CALLING_UPDATE"),
+                                 QJsonObject{{QStringLiteral("kitchen_orders"), boardKitchenOrders(held)}});
     board.receive(update);
 
     // An order in the middle of the service, a ticket of its own, in preparation.
     const QString moving = QStringLiteral("ko-%1").arg(held / 2 + 1);
     // Its bar line goes ready and back: the order stays in preparation, its tile stays where it is.
-    figures.withinColumn = medianOfFrames(
-        board, {bump(moving, QStringLiteral("ready"), QStringLiteral("bar")), bump(moving, QStringLiteral("preparing"), QStringLiteral("bar"))},
-        runs);
-    // The whole order goes ready and back: its ticket crosses to the ready column (and the spotlight) and back.
-    figures.acrossColumns = medianOfFrames(
-        board, {bump(moving, QStringLiteral("ready"), QStringLiteral("all")), bump(moving, QStringLiteral("preparing"), QStringLiteral("all"))},
-        runs);
+    figures.withinColumn = medianOfFrames(board,
+                                          {bump(moving, QStringLiteral("ready"), QStringLiteral("bar")),
+                                           bump(moving, QStringLiteral("preparing"), QStringLiteral("bar"))},
+                                          runs);
+    // The whole order goes ready and back: its ticket crosses to the ready column (and the spotlight) and
+    // back.
+    figures.acrossColumns = medianOfFrames(board,
+                                           {bump(moving, QStringLiteral("ready"), QStringLiteral("all")),
+                                            bump(moving, QStringLiteral("preparing"), QStringLiteral("all"))},
+                                           runs);
 
     const int preparing = board.presenter.preparingCount();
     const int ready = board.presenter.readyCount();
-    const bool consistent = preparing == int(board.controller.preparingOrders().size()) &&
-                            ready == int(board.controller.readyOrders().size()) &&
-                            board.presenter.secondaryReadyModel()->count() == int(board.controller.secondaryReadyOrders().size());
+    const bool consistent =
+        preparing == int(board.controller.preparingOrders().size()) &&
+        ready == int(board.controller.readyOrders().size()) &&
+        board.presenter.secondaryReadyModel()->count() == int(board.controller.secondaryReadyOrders().size());
     std::printf("(%d orders held: %d tickets in preparation, %d ready%s)\n", held, preparing, ready,
                 consistent ? "" : ", MODELS DISAGREE WITH THE CONTROLLER");
 
@@ -125,21 +128,24 @@ Figures measure(int held, int runs)
         // reading its bytes. The snapshots alternate between the kitchen and the same kitchen with one
         // order in `every` changed; the target is for a tenth, what a snapshot after a blip brings.
         const QJsonArray orders = boardKitchenOrders(held);
-        const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("kitchen_orders"), orders}}).toJson(QJsonDocument::Compact);
+        const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("kitchen_orders"), orders}})
+                                     .toJson(QJsonDocument::Compact);
         const QJsonValue payload = QJsonDocument::fromJson(bytes).object();
         qsizetype sink = 0;
         const auto snapshotVersusParse = [&](int every) {
             const QJsonValue other =
-                every > 0 ? QJsonDocument::fromJson(QJsonDocument(QJsonObject{{QStringLiteral("kitchen_orders"),
-                                                                                withOrdersChanged(orders, every)}})
-                                                        .toJson(QJsonDocument::Compact))
-                                .object()
-                          : payload;
+                every > 0
+                    ? QJsonDocument::fromJson(QJsonDocument(QJsonObject{{QStringLiteral("kitchen_orders"),
+                                                                         withOrdersChanged(orders, every)}})
+                                                  .toJson(QJsonDocument::Compact))
+                          .object()
+                    : payload;
             int turn = 0;
             return interleavedMedianNanoseconds(
                 9, [&] { sink += QJsonDocument::fromJson(bytes).object().size(); },
                 [&] {
-                    if (board.client.dispatchWsEvent(QStringLiteral("SNAPSHOT_SYNC"), turn++ % 2 == 0 ? other : payload))
+                    if (board.client.dispatchWsEvent(QStringLiteral("SNAPSHOT_SYNC"),
+                                                     turn++ % 2 == 0 ? other : payload))
                         board.client.safeNotifyListeners();
                     QCoreApplication::processEvents();
                 });
@@ -147,9 +153,10 @@ Figures measure(int held, int runs)
         std::tie(figures.parse, figures.snapshot) = snapshotVersusParse(10);
         const auto [sameParse, same] = snapshotVersusParse(0);
         const auto [allParse, all] = snapshotVersusParse(1);
-        std::printf("(SNAPSHOT_SYNC of 5,000 orders vs its parse: the same kitchen again ratio %.2f, every order "
-                    "changed ratio %.2f, no target)\n",
-                    double(same) / double(sameParse), double(all) / double(allParse));
+        std::printf(
+            "(SNAPSHOT_SYNC of 5,000 orders vs its parse: the same kitchen again ratio %.2f, every order "
+            "changed ratio %.2f, no target)\n",
+            double(same) / double(sameParse), double(all) / double(allParse));
         if (sink == 0)
             std::printf("(nothing parsed)\n");
     }
@@ -160,8 +167,8 @@ bool reportMicroseconds(const QString &what, qint64 nanoseconds, double targetMi
 {
     const double micro = double(nanoseconds) / 1e3;
     const bool ok = nanoseconds > 0 && micro <= targetMicroseconds;
-    std::printf("%-60s median %8.2f us  (target <= %.0f us)  %s\n", qPrintable(what), micro, targetMicroseconds,
-                ok ? "ok" : "MISSED");
+    std::printf("%-60s median %8.2f us  (target <= %.0f us)  %s\n", qPrintable(what), micro,
+                targetMicroseconds, ok ? "ok" : "MISSED");
     return ok;
 }
 
@@ -169,7 +176,8 @@ bool reportMicroseconds(const QString &what, qint64 nanoseconds, double targetMi
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
@@ -181,21 +189,28 @@ int main(int argc, char **argv)
 
     bool ok = true;
     for (const Figures &figures : all) {
-        ok = reportMicroseconds(QStringLiteral("KITCHEN_ORDER_BUMPED, bar line, %1 orders held").arg(figures.held),
-                                figures.withinColumn, targetMicroseconds) && ok;
-        ok = reportMicroseconds(QStringLiteral("KITCHEN_ORDER_BUMPED, ticket changes column, %1 held").arg(figures.held),
-                                figures.acrossColumns, targetMicroseconds) && ok;
+        ok = reportMicroseconds(
+                 QStringLiteral("KITCHEN_ORDER_BUMPED, bar line, %1 orders held").arg(figures.held),
+                 figures.withinColumn, targetMicroseconds) &&
+             ok;
+        ok = reportMicroseconds(
+                 QStringLiteral("KITCHEN_ORDER_BUMPED, ticket changes column, %1 held").arg(figures.held),
+                 figures.acrossColumns, targetMicroseconds) &&
+             ok;
     }
     const Figures &smallest = all.front();
     const Figures &largest = all.back();
     ok = reportRatio("Bar line bump, 20,000 vs 50 orders held", double(largest.withinColumn),
-                     double(std::max<qint64>(smallest.withinColumn, 1)), targetRatio) && ok;
+                     double(std::max<qint64>(smallest.withinColumn, 1)), targetRatio) &&
+         ok;
     ok = reportRatio("Column change bump, 20,000 vs 50 orders held", double(largest.acrossColumns),
-                     double(std::max<qint64>(smallest.acrossColumns, 1)), targetRatio) && ok;
+                     double(std::max<qint64>(smallest.acrossColumns, 1)), targetRatio) &&
+         ok;
     for (const Figures &figures : all) {
         if (figures.parse > 0)
-            ok = reportRatio("SNAPSHOT_SYNC 5,000 orders, a tenth changed, to the models vs parse", double(figures.snapshot),
-                             double(figures.parse), 1.5) && ok;
+            ok = reportRatio("SNAPSHOT_SYNC 5,000 orders, a tenth changed, to the models vs parse",
+                             double(figures.snapshot), double(figures.parse), 1.5) &&
+                 ok;
     }
     return ok ? 0 : 1;
 }

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -51,12 +50,12 @@ QString rendererIn(const QByteArray &log)
 struct Scenario {
     QString key;
     QString title;
-    QStringList arguments;      // for Korva TV
-    QString settings;           // the settings file's content at start
-    bool service = false;       // a simulated master with 60 orders a minute
-    QString page;               // Chromium's equivalent
+    QStringList arguments; // for Korva TV
+    QString settings;      // the settings file's content at start
+    bool service = false;  // a simulated master with 60 orders a minute
+    QString page;          // Chromium's equivalent
     double targetPercent = 0;
-    bool memory = false;        // the demo board's memory is read at the end of this scenario
+    bool memory = false; // the demo board's memory is read at the end of this scenario
 };
 
 struct Tools {
@@ -110,11 +109,13 @@ Measurement runKorva(const Tools &tools, const Scenario &scenario, Renderer rend
         port = freeLoopbackPort();
         if (port == 0 ||
             !launch(simulator, sandbox, QStringLiteral("simulator"), tools.simulator,
-                    {QStringLiteral("--port"), QString::number(port), QStringLiteral("--rate"), QStringLiteral("60/min")},
+                    {QStringLiteral("--port"), QString::number(port), QStringLiteral("--rate"),
+                     QStringLiteral("60/min")},
                     environment) ||
             !waitForPort(port, 15000)) {
             stop(simulator, {});
-            return {.problem = QStringLiteral("the simulator did not start: ") + logTail(sandbox, QStringLiteral("simulator"))};
+            return {.problem = QStringLiteral("the simulator did not start: ") +
+                               logTail(sandbox, QStringLiteral("simulator"))};
         }
         arguments << QStringLiteral("--connect") << QStringLiteral("127.0.0.1:%1").arg(port);
     }
@@ -122,7 +123,8 @@ Measurement runKorva(const Tools &tools, const Scenario &scenario, Renderer rend
     QProcess korva;
     Measurement result;
     if (!launch(korva, sandbox, QStringLiteral("korva"), tools.korva,
-                QStringList{QStringLiteral("--size"), QStringLiteral("1920x1080")} + arguments, environment)) {
+                QStringList{QStringLiteral("--size"), QStringLiteral("1920x1080")} + arguments,
+                environment)) {
         result.problem = QStringLiteral("did not start");
     } else {
         result = measure(korva, 8000, tools.seconds);
@@ -153,7 +155,8 @@ void printCpu(const char *who, const Measurement &measured)
         std::printf("   %-44s not measured: %s\n", who, qPrintable(measured.problem));
     else
         std::printf("   %-44s %6.2f %% of a core   [%s, %lld process%s]\n", who, measured.cpuPercent,
-                    qPrintable(measured.renderer), qlonglong(measured.processes), measured.processes > 1 ? "es" : "");
+                    qPrintable(measured.renderer), qlonglong(measured.processes),
+                    measured.processes > 1 ? "es" : "");
 }
 
 void printMemory(const char *who, const Measurement &measured)
@@ -192,20 +195,34 @@ int main(int argc, char **argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString diaporama = QStringLiteral("[General]\nkorva_tv_display_mode=diaporama\n");
     const QList<Scenario> scenarios{
-        {.key = QStringLiteral("pairing"), .title = QStringLiteral("the pairing screen, no master"),
-         .page = QStringLiteral("pairing.html"), .targetPercent = 3},
-        {.key = QStringLiteral("rest"), .title = QStringLiteral("the board at rest (demo restaurant)"),
-         .arguments = {QStringLiteral("--demo")}, .page = QStringLiteral("board.html"), .targetPercent = 1, .memory = true},
-        {.key = QStringLiteral("service"), .title = QStringLiteral("the board through 60 orders a minute (simulator)"),
-         .service = true, .page = QStringLiteral("board_live.html"), .targetPercent = 15},
+        {.key = QStringLiteral("pairing"),
+         .title = QStringLiteral("the pairing screen, no master"),
+         .page = QStringLiteral("pairing.html"),
+         .targetPercent = 3},
+        {.key = QStringLiteral("rest"),
+         .title = QStringLiteral("the board at rest (demo restaurant)"),
+         .arguments = {QStringLiteral("--demo")},
+         .page = QStringLiteral("board.html"),
+         .targetPercent = 1,
+         .memory = true},
+        {.key = QStringLiteral("service"),
+         .title = QStringLiteral("the board through 60 orders a minute (simulator)"),
+         .service = true,
+         .page = QStringLiteral("board_live.html"),
+         .targetPercent = 15},
         // Still as the board at rest: the same target.
-        {.key = QStringLiteral("slideshow"), .title = QStringLiteral("the slideshow (demo restaurant, diaporama mode)"),
-         .arguments = {QStringLiteral("--demo")}, .settings = diaporama, .page = QStringLiteral("slideshow.html"),
+        {.key = QStringLiteral("slideshow"),
+         .title = QStringLiteral("the slideshow (demo restaurant, diaporama mode)"),
+         .arguments = {QStringLiteral("--demo")},
+         .settings = diaporama,
+         .page = QStringLiteral("slideshow.html"),
          .targetPercent = 1},
     };
 
-    std::printf("bench_idle: %d s per measurement, display %s, %s\n", tools.seconds, qPrintable(qEnvironmentVariable("DISPLAY")),
-                tools.chromium.isEmpty() ? "no Chromium" : qPrintable(bench::chromiumVersion(tools.chromium)));
+    std::printf("bench_idle: %d s per measurement, display %s, %s\n", tools.seconds,
+                qPrintable(qEnvironmentVariable("DISPLAY")),
+                tools.chromium.isEmpty() ? "no Chromium"
+                                         : qPrintable(bench::chromiumVersion(tools.chromium)));
     std::fflush(stdout);
     bool allHeld = true;
     for (const Scenario &scenario : scenarios) {
@@ -219,7 +236,8 @@ int main(int argc, char **argv)
         // The other scene graph, for comparison.
         const Renderer otherRenderer =
             own.renderer == u"software scene graph" ? Renderer::openGl : Renderer::software;
-        const QString otherName = QStringLiteral("Korva TV, ") + QLatin1StringView(rendererSetting(otherRenderer));
+        const QString otherName =
+            QStringLiteral("Korva TV, ") + QLatin1StringView(rendererSetting(otherRenderer));
         const Measurement other = runKorva(tools, scenario, otherRenderer);
         printCpu(qPrintable(otherName), other);
         std::fflush(stdout);
@@ -248,9 +266,10 @@ int main(int argc, char **argv)
             const double pssRatio = ratio(own.pssKb, chromium.pssKb);
             const bool memoryHeld = measured && rssRatio <= 0.5 && pssRatio <= 0.5;
             allHeld = allHeld && memoryHeld;
-            std::printf("   Korva TV / Chromium: Rss %.2f, Pss %.2f (%s: %.2f, %.2f); target <= 0.50  %s\n", rssRatio,
-                        pssRatio, qPrintable(other.renderer), ratio(other.rssKb, chromium.rssKb),
-                        ratio(other.pssKb, chromium.pssKb), memoryHeld ? "ok" : (measured ? "MISSED" : "MISSED (not measured)"));
+            std::printf("   Korva TV / Chromium: Rss %.2f, Pss %.2f (%s: %.2f, %.2f); target <= 0.50  %s\n",
+                        rssRatio, pssRatio, qPrintable(other.renderer), ratio(other.rssKb, chromium.rssKb),
+                        ratio(other.pssKb, chromium.pssKb),
+                        memoryHeld ? "ok" : (measured ? "MISSED" : "MISSED (not measured)"));
         }
         std::fflush(stdout);
     }

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,11 +13,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <tuple>
 
 #include "bench_sandbox.h"
 
 #ifdef Q_OS_LINUX
 #include <csignal>
+
 #include <unistd.h>
 
 namespace bench {
@@ -83,7 +83,8 @@ inline std::pair<qint64, qint64> memoryKb(const std::map<qint64, ProcessStat> &t
 {
     qint64 rss = 0;
     qint64 pss = 0;
-    static const QRegularExpression line(QStringLiteral("^(Rss|Pss):\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    static const QRegularExpression line(QStringLiteral("^(Rss|Pss):\\s+(\\d+) kB"),
+                                         QRegularExpression::MultilineOption);
     for (const auto &[pid, stat] : tree) {
         QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!file.open(QIODevice::ReadOnly))

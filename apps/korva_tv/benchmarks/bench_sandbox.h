@@ -41,8 +41,9 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND",
-                                 "QSG_RHI_BACKEND", "QT_QPA_UPDATE_IDLE_TIME", "KORVA_SETTINGS_FILE", "KORVA_REDUCE_MOTION"})
+        for (const char *name :
+             {"DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND",
+              "QSG_RHI_BACKEND", "QT_QPA_UPDATE_IDLE_TIME", "KORVA_SETTINGS_FILE", "KORVA_REDUCE_MOTION"})
             environment.remove(QLatin1StringView(name));
         environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
@@ -53,9 +54,11 @@ public:
         environment.insert(QStringLiteral("KORVA_DISABLE_UPDATE_CHECKS"), QStringLiteral("1"));
         environment.insert(QStringLiteral("KORVA_SCAN_PREFIXES"), QStringLiteral("127.0.1"));
         // The display sleep guard finds no logind to ask.
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + path(QStringLiteral("no-system-bus")));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + path(QStringLiteral("no-system-bus")));
         // No sound server to reach, none started: the chime falls back to the platform's alert.
-        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + path(QStringLiteral("no-sound-server")));
+        environment.insert(QStringLiteral("PULSE_SERVER"),
+                           QStringLiteral("unix:") + path(QStringLiteral("no-sound-server")));
         return environment;
     }
     QString settingsFile() const { return path(QStringLiteral("settings.ini")); }

@@ -19,10 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <set>
-#include <string_view>
-#include <vector>
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +42,9 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVector4D>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "bench_processes.h"
 #include "board_harness.h"
@@ -131,14 +130,16 @@ QString itemLabel(QQuickItem *item)
     while (named && named->objectName().isEmpty())
         named = named->parentItem();
     const QString name = named ? named->objectName() : QStringLiteral("window");
-    return named == item ? name + QStringLiteral(" (") + type + QLatin1Char(')') : name + QStringLiteral(" > ") + type;
+    return named == item ? name + QStringLiteral(" (") + type + QLatin1Char(')')
+                         : name + QStringLiteral(" > ") + type;
 }
 
 /// Per frame: the items polished and the items whose nodes are brought up to date. Read through Qt
 /// Quick's private window state, where the build has it.
 class ItemWork : public QObject {
 public:
-    explicit ItemWork(QQuickWindow *window) : m_window(window)
+    explicit ItemWork(QQuickWindow *window)
+        : m_window(window)
     {
 #ifdef KORVA_BENCH_POLISH_COUNTS
         window->installEventFilter(this);
@@ -175,7 +176,10 @@ public:
         return false;
 #endif
     }
-    void setCounting(bool counting) { m_counting = counting; }
+    void setCounting(bool counting)
+    {
+        m_counting = counting;
+    }
 
     int polishes = 0;
     int dirtyItems = 0;
@@ -228,7 +232,8 @@ QString writeShadePicture(QQuickItem *shade, const QString &folder)
     QObject *stops = shade->property("gradient").value<QJSValue>().toQObject();
     const QQmlListReference list(stops, "stops");
     for (qsizetype i = 0; i < list.count(); ++i)
-        gradient.setColorAt(list.at(i)->property("position").toReal(), list.at(i)->property("color").value<QColor>());
+        gradient.setColorAt(list.at(i)->property("position").toReal(),
+                            list.at(i)->property("color").value<QColor>());
     QPainter(&picture).fillRect(picture.rect(), gradient);
     const QString file = QDir(folder).filePath(QStringLiteral("shade.png"));
     return picture.save(file) ? file : QString();
@@ -244,10 +249,12 @@ bool applyVariant(const QString &key, BoardHarness &harness, const QString &fold
     if (key == u"shipped")
         return true;
     if (key == u"source-size") {
-        // Cover: the picture's smaller side fills the box, so the scale the picture is drawn at stays 1 to 1.08.
+        // Cover: the picture's smaller side fills the box, so the scale the picture is drawn at stays 1
+        // to 1.08.
         const double ratio = harness.window()->devicePixelRatio();
         for (QQuickItem *image : images)
-            image->setProperty("sourceSize", QSize(qCeil(media->width() * ratio), qCeil(media->height() * ratio)));
+            image->setProperty("sourceSize",
+                               QSize(qCeil(media->width() * ratio), qCeil(media->height() * ratio)));
         return !images.isEmpty();
     }
     if (key == u"layer")
@@ -288,7 +295,8 @@ bool applyVariant(const QString &key, BoardHarness &harness, const QString &fold
         // The part of the picture that covers the box, in texture coordinates.
         const QSizeF picture(still->implicitWidth(), still->implicitHeight());
         const double cover = std::max(media->width() / picture.width(), media->height() / picture.height());
-        const QSizeF shown(media->width() / cover / picture.width(), media->height() / cover / picture.height());
+        const QSizeF shown(media->width() / cover / picture.width(),
+                           media->height() / cover / picture.height());
         const QRectF crop(QPointF((1 - shown.width()) / 2, (1 - shown.height()) / 2), shown);
         QQmlComponent component(harness.window()->engine());
         component.setData(R"(import QtQuick
@@ -305,7 +313,8 @@ ShaderEffect {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return false;
         }
-        effect->setProperty("crop", QVector4D(float(crop.x()), float(crop.y()), float(crop.width()), float(crop.height())));
+        effect->setProperty(
+            "crop", QVector4D(float(crop.x()), float(crop.y()), float(crop.width()), float(crop.height())));
         effect->setProperty("source", QVariant::fromValue<QObject *>(still));
         effect->setParent(media->parentItem());
         effect->setParentItem(media->parentItem());
@@ -345,14 +354,17 @@ int measureOne(const ChildOptions &options)
     harness.setDisplayMode(TvDisplayMode::diaporama);
     harness.setOrders(0, 0);
     harness.setConnected(true);
-    harness.setSlides({BoardHarness::pictureSlide(QStringLiteral("bench_ken_burns"), picture,
-                                                  QStringLiteral("cover"), QStringLiteral("kenBurns"), slideSeconds)});
+    harness.setSlides(
+        {BoardHarness::pictureSlide(QStringLiteral("bench_ken_burns"), picture, QStringLiteral("cover"),
+                                    QStringLiteral("kenBurns"), slideSeconds)});
     if (!harness.show(QSize(1920, 1080)))
         return 2;
     QQuickWindow *window = harness.window();
     std::atomic<int> frames{0};
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
-    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitFor([&frames] { return frames.load() > 0; }, 10000))
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    if (!QTest::qWaitForWindowExposed(window) ||
+        !QTest::qWaitFor([&frames] { return frames.load() > 0; }, 10000))
         return 2;
     std::printf("scene-graph %s\n", qPrintable(sceneGraphName(window->rendererInterface()->graphicsApi())));
     QQuickItem *player = harness.find(QStringLiteral("tv_idle_diaporama_player"));
@@ -395,7 +407,8 @@ int measureOne(const ChildOptions &options)
     ItemWork work(window);
     std::atomic<int> syncs{0};
     std::atomic<int> animationTicks{0};
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&syncs] { ++syncs; }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [&syncs] { ++syncs; }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterAnimating, window, [&animationTicks] { ++animationTicks; });
     Counter textChanges;
     int texts = 0;
@@ -433,10 +446,10 @@ int measureOne(const ChildOptions &options)
     }
     std::printf("cpu %.4f %.4f\n", cpu, wall);
     // The restart itself is one slide start; nothing else may change the slide.
-    std::printf("counts %d %d %d %d %d %d %d %d %d %d\n", frames.load() - framesBefore, syncs.load() - syncsBefore,
-                animationTicks.load() - ticksBefore, ItemWork::available() ? work.polishes : -1,
-                ItemWork::available() ? work.dirtyItems : -1, textChanges.hits, texts, mediaReloads.hits,
-                slideStarts.hits, current.hits);
+    std::printf("counts %d %d %d %d %d %d %d %d %d %d\n", frames.load() - framesBefore,
+                syncs.load() - syncsBefore, animationTicks.load() - ticksBefore,
+                ItemWork::available() ? work.polishes : -1, ItemWork::available() ? work.dirtyItems : -1,
+                textChanges.hits, texts, mediaReloads.hits, slideStarts.hits, current.hits);
     for (const auto &[label, count] : work.polished)
         std::printf("polished %d %s\n", count, qPrintable(label));
     for (const auto &[label, count] : work.dirty)
@@ -471,7 +484,7 @@ struct Column {
 };
 
 Column runChild(const QString &sceneGraph, const QString &variant, const QString &picture, int seconds,
-               const QString &shot = QString())
+                const QString &shot = QString())
 {
     Column column;
     column.variant = variant;
@@ -488,8 +501,9 @@ Column runChild(const QString &sceneGraph, const QString &variant, const QString
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--measure"), QStringLiteral("--picture"), picture, QStringLiteral("--variant"), variant,
-                 QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--shot"), shot});
+                {QStringLiteral("--measure"), QStringLiteral("--picture"), picture,
+                 QStringLiteral("--variant"), variant, QStringLiteral("--seconds"), QString::number(seconds),
+                 QStringLiteral("--shot"), shot});
     if (!child.waitForStarted(10000) || !child.waitForFinished((seconds + 60) * 1000)) {
         child.kill();
         child.waitForFinished(1000);
@@ -544,7 +558,8 @@ LookDifference difference(const QString &fileA, const QString &fileB)
         const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int delta = std::max({std::abs(qRed(lineA[x]) - qRed(lineB[x])), std::abs(qGreen(lineA[x]) - qGreen(lineB[x])),
+            const int delta = std::max({std::abs(qRed(lineA[x]) - qRed(lineB[x])),
+                                        std::abs(qGreen(lineA[x]) - qGreen(lineB[x])),
                                         std::abs(qBlue(lineA[x]) - qBlue(lineB[x]))});
             result.largest = std::max(result.largest, delta);
             result.pixels += delta > 8 ? 1 : 0;
@@ -574,9 +589,10 @@ void printWork(const Column &column)
                 "brought up to date %s\n",
                 c[0], perSecond, c[1], c[2], c[3] < 0 ? "not counted" : qPrintable(QString::number(c[3])),
                 c[4] < 0 ? "not counted" : qPrintable(QString::number(c[4])));
-    std::printf("   text changes %d (over the text block's %d Text items), media reloads %d (Image source and "
-                "status), slide starts %d, slide changes %d\n",
-                c[5], c[6], c[7], c[8], c[9]);
+    std::printf(
+        "   text changes %d (over the text block's %d Text items), media reloads %d (Image source and "
+        "status), slide starts %d, slide changes %d\n",
+        c[5], c[6], c[7], c[8], c[9]);
     const auto list = [](const char *title, std::vector<std::pair<int, QString>> items) {
         if (items.empty())
             return;
@@ -623,9 +639,11 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsEmpty("KORVA_BENCH_SECONDS"))
         seconds = std::clamp(qEnvironmentVariableIntValue("KORVA_BENCH_SECONDS"), 1, slideSeconds);
     const RenderBackend::Choice picked = RenderBackend::chooseAndApply();
-    const QString pickedName = picked.sceneGraph == RenderBackend::SceneGraph::Software ? QStringLiteral("software")
-                                                                                         : QStringLiteral("opengl");
-    QStringList sceneGraphs{pickedName, pickedName == u"software" ? QStringLiteral("opengl") : QStringLiteral("software")};
+    const QString pickedName = picked.sceneGraph == RenderBackend::SceneGraph::Software
+                                   ? QStringLiteral("software")
+                                   : QStringLiteral("opengl");
+    QStringList sceneGraphs{pickedName, pickedName == u"software" ? QStringLiteral("opengl")
+                                                                  : QStringLiteral("software")};
     if (const QString only = valueOf("--scene-graph", QString()); !only.isEmpty())
         sceneGraphs = {only};
     const bool compare = arguments.contains(QStringLiteral("--compare"));
@@ -642,31 +660,34 @@ int main(int argc, char **argv)
     const QString page = writeChromiumPage(folder.path());
     const QString chromium = bench::findChromium();
 
-    std::printf("bench_slideshow: a Ken Burns picture slide (%s, 1280x720, cover) at 1920x1080, %d s per side, "
-                "display %s\n",
-                pictureName, seconds, qPrintable(qEnvironmentVariable("DISPLAY")));
+    std::printf(
+        "bench_slideshow: a Ken Burns picture slide (%s, 1280x720, cover) at 1920x1080, %d s per side, "
+        "display %s\n",
+        pictureName, seconds, qPrintable(qEnvironmentVariable("DISPLAY")));
     std::printf("The application picks the %s\n", qPrintable(picked.reason));
     std::fflush(stdout);
 
     std::vector<Column> shipped;
     for (const QString &sceneGraph : sceneGraphs) {
         Column column = runChild(sceneGraph, QStringLiteral("shipped"), picture, seconds);
-        std::printf("== Korva TV, %s scene graph%s\n", qPrintable(sceneGraph), sceneGraph == pickedName ? " (picked)" : "");
+        std::printf("== Korva TV, %s scene graph%s\n", qPrintable(sceneGraph),
+                    sceneGraph == pickedName ? " (picked)" : "");
         if (!column.problem.isEmpty())
             std::printf("   not measured: %s\n", qPrintable(column.problem));
         else if (column.sceneGraph != sceneGraph)
             std::printf("   drawn with the %s scene graph instead\n", qPrintable(column.sceneGraph));
         else {
-            std::printf("   CPU %.2f s over %.1f s (%.1f %% of a core)\n", column.cpuSeconds, column.wallSeconds,
-                        100 * column.cpuSeconds / column.wallSeconds);
+            std::printf("   CPU %.2f s over %.1f s (%.1f %% of a core)\n", column.cpuSeconds,
+                        column.wallSeconds, 100 * column.cpuSeconds / column.wallSeconds);
             printWork(column);
         }
         std::fflush(stdout);
         shipped.push_back(column);
     }
 
-    const bench::Measurement browser = page.isEmpty() ? bench::Measurement{.problem = QStringLiteral("page not written")}
-                                                      : bench::runChromium(chromium, page, seconds);
+    const bench::Measurement browser = page.isEmpty()
+                                           ? bench::Measurement{.problem = QStringLiteral("page not written")}
+                                           : bench::runChromium(chromium, page, seconds);
     std::printf("== Chromium --kiosk slideshow_ken_burns.html (%s)\n",
                 chromium.isEmpty() ? "not found" : qPrintable(bench::chromiumVersion(chromium)));
     if (!browser.problem.isEmpty())
@@ -691,44 +712,58 @@ int main(int argc, char **argv)
         if (counts)
             met = held;
         std::printf("Korva TV (%s%s) %.2f s vs Chromium %.2f s CPU: ratio %.2f; target <= %.2f  %s\n",
-                    qPrintable(column.sceneGraph), counts ? ", picked" : "", column.cpuSeconds, browser.cpuSeconds, r,
-                    cpuTarget, counts ? (held ? "ok" : "MISSED") : "(for comparison)");
+                    qPrintable(column.sceneGraph), counts ? ", picked" : "", column.cpuSeconds,
+                    browser.cpuSeconds, r, cpuTarget, counts ? (held ? "ok" : "MISSED") : "(for comparison)");
     }
 
     if (compare) {
-        std::printf("== Ways of drawing the motion (CPU s over %d s, ratio to Chromium, frames per second, CPU per frame, "
+        std::printf("== Ways of drawing the motion (CPU s over %d s, ratio to Chromium, frames per second, "
+                    "CPU per frame, "
                     "look half-way through the motion against the shipped one)\n",
                     seconds);
-        std::printf("   %-70s %62s %62s\n", "", qPrintable(sceneGraphs.value(0)), qPrintable(sceneGraphs.value(1)));
+        std::printf("   %-70s %62s %62s\n", "", qPrintable(sceneGraphs.value(0)),
+                    qPrintable(sceneGraphs.value(1)));
         for (const Variant &variant : variants) {
-            std::printf("   %-70s", qPrintable(QStringLiteral("%1: %2").arg(QLatin1StringView(variant.key),
-                                                                          QLatin1StringView(variant.description))));
+            std::printf("   %-70s",
+                        qPrintable(QStringLiteral("%1: %2").arg(QLatin1StringView(variant.key),
+                                                                QLatin1StringView(variant.description))));
             std::fflush(stdout);
             for (const QString &sceneGraph : sceneGraphs) {
                 if (variant.openGlOnly && sceneGraph == u"software") {
                     std::printf(" %62s", "-");
                     continue;
                 }
-                const QString shot = QDir(folder.path()).filePath(QStringLiteral("%1-%2.png").arg(sceneGraph, QLatin1StringView(variant.key)));
-                const Column column = runChild(sceneGraph, QLatin1StringView(variant.key), picture, seconds, shot);
+                const QString shot =
+                    QDir(folder.path())
+                        .filePath(
+                            QStringLiteral("%1-%2.png").arg(sceneGraph, QLatin1StringView(variant.key)));
+                const Column column =
+                    runChild(sceneGraph, QLatin1StringView(variant.key), picture, seconds, shot);
                 if (!shotsDir.isEmpty())
                     QFile::copy(shot, QDir(shotsDir).filePath(QFileInfo(shot).fileName()));
-                const LookDifference look = difference(shot, QDir(folder.path()).filePath(sceneGraph + QStringLiteral("-shipped.png")));
+                const LookDifference look = difference(
+                    shot, QDir(folder.path()).filePath(sceneGraph + QStringLiteral("-shipped.png")));
                 QString cell;
                 if (column.notApplicable)
                     cell = QStringLiteral("not applicable");
                 else if (!column.problem.isEmpty())
                     cell = column.problem;
                 else
-                    cell = QStringLiteral("%1 s  %2  %3 fps  %4 ms/frame  %5")
-                               .arg(column.cpuSeconds, 0, 'f', 2)
-                               .arg(ratio(column), 0, 'f', 2)
-                               .arg(column.wallSeconds > 0 ? column.counts[0] / column.wallSeconds : 0, 0, 'f', 0)
-                               .arg(column.counts[0] > 0 ? 1000 * column.cpuSeconds / column.counts[0] : 0, 0, 'f', 1)
-                               .arg(variant.key == std::string_view("shipped") ? QStringLiteral("the reference look")
-                                    : look.largest < 0 ? QStringLiteral("look ?")
-                                    : look.largest <= 8 ? QStringLiteral("same look (max %1)").arg(look.largest)
-                                    : QStringLiteral("look differs: %1 px, max %2").arg(look.pixels).arg(look.largest));
+                    cell =
+                        QStringLiteral("%1 s  %2  %3 fps  %4 ms/frame  %5")
+                            .arg(column.cpuSeconds, 0, 'f', 2)
+                            .arg(ratio(column), 0, 'f', 2)
+                            .arg(column.wallSeconds > 0 ? column.counts[0] / column.wallSeconds : 0, 0, 'f',
+                                 0)
+                            .arg(column.counts[0] > 0 ? 1000 * column.cpuSeconds / column.counts[0] : 0, 0,
+                                 'f', 1)
+                            .arg(variant.key == std::string_view("shipped")
+                                     ? QStringLiteral("the reference look")
+                                 : look.largest < 0 ? QStringLiteral("look ?")
+                                 : look.largest <= 8 ? QStringLiteral("same look (max %1)").arg(look.largest)
+                                                     : QStringLiteral("look differs: %1 px, max %2")
+                                                           .arg(look.pixels)
+                                                           .arg(look.largest));
                 std::printf(" %62s", qPrintable(cell));
                 std::fflush(stdout);
             }

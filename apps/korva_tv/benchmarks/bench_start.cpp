@@ -5,8 +5,8 @@
 //   - a screen paired before (korva-master-sim on a free loopback port, paired once with --connect,
 //     which stores the master and the lease): its first frame and the live call board.
 // Each started 5 times cold (a new, empty XDG_CACHE_HOME: Qt's QML cache, fontconfig's and the shader
-// caches start over; the settings and the pairing stay) and 5 times warm (the cache of the run before). Every run has
-// its own home, settings and runtime folders, no session bus, no sound server, no update checks, and
+// caches start over; the settings and the pairing stay) and 5 times warm (the cache of the run before). Every
+// run has its own home, settings and runtime folders, no session bus, no sound server, no update checks, and
 // reaches nothing but loopback.
 // Needs a display (scripts/bench runs it under Xvfb).
 //   bench_start [demo|live]         only the scenarios whose key contains the argument
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,9 +38,9 @@ struct Tools {
 
 /// One start of the application, up to the line it was waited for.
 struct Run {
-    std::optional<qint64> firstFrameMs;     // seen here, from just before the start
+    std::optional<qint64> firstFrameMs; // seen here, from just before the start
     std::optional<qint64> liveBoardMs;
-    std::optional<qint64> ownFirstFrameMs;  // as the application counts, from its main()
+    std::optional<qint64> ownFirstFrameMs; // as the application counts, from its main()
     std::optional<qint64> ownLiveBoardMs;
     QString firstFrameShows;
     QString sceneGraph;
@@ -71,8 +70,10 @@ void stop(QProcess &process)
 /// logged; then stops it.
 Run startOnce(const Tools &tools, const bench::Sandbox &sandbox, const QStringList &arguments, bool live)
 {
-    static const QRegularExpression firstFrame(QStringLiteral("First frame (\\d+) ms after start: the (.+)$"));
-    static const QRegularExpression liveBoard(QStringLiteral("Live call board on screen (\\d+) ms after start"));
+    static const QRegularExpression firstFrame(
+        QStringLiteral("First frame (\\d+) ms after start: the (.+)$"));
+    static const QRegularExpression liveBoard(
+        QStringLiteral("Live call board on screen (\\d+) ms after start"));
     static const QRegularExpression sceneGraph(QStringLiteral("Scene graph: (.+)$"));
 
     Run run;
@@ -82,7 +83,8 @@ Run startOnce(const Tools &tools, const bench::Sandbox &sandbox, const QStringLi
     process.setWorkingDirectory(sandbox.path(QStringLiteral("home")));
     QElapsedTimer clock;
     clock.start();
-    process.start(tools.korva, QStringList{QStringLiteral("--size"), QStringLiteral("1920x1080")} + arguments);
+    process.start(tools.korva,
+                  QStringList{QStringLiteral("--size"), QStringLiteral("1920x1080")} + arguments);
     if (!process.waitForStarted(10000)) {
         run.problem = QStringLiteral("did not start: ") + process.errorString();
         return run;
@@ -116,9 +118,10 @@ Run startOnce(const Tools &tools, const bench::Sandbox &sandbox, const QStringLi
         }
     }
     if (!done()) {
-        run.problem = process.state() == QProcess::NotRunning
-                          ? QStringLiteral("ended with status %1 before its milestone").arg(process.exitCode())
-                          : QStringLiteral("no milestone within %1 s").arg(runTimeoutMs / 1000);
+        run.problem =
+            process.state() == QProcess::NotRunning
+                ? QStringLiteral("ended with status %1 before its milestone").arg(process.exitCode())
+                : QStringLiteral("no milestone within %1 s").arg(runTimeoutMs / 1000);
     }
     stop(process);
     run.log += process.readAll();
@@ -126,8 +129,8 @@ Run startOnce(const Tools &tools, const bench::Sandbox &sandbox, const QStringLi
 }
 
 struct Series {
-    QList<qint64> values;      // ms, seen here
-    QList<qint64> ownValues;   // ms, as the application counts
+    QList<qint64> values;    // ms, seen here
+    QList<qint64> ownValues; // ms, as the application counts
     QString problem;
 };
 
@@ -141,8 +144,8 @@ qint64 median(QList<qint64> values)
 bool report(const char *what, const Series &series, qint64 targetMs)
 {
     if (!series.problem.isEmpty() || series.values.isEmpty()) {
-        std::printf("   %-30s not measured: %s   target <= %lld ms  MISSED\n", what, qPrintable(series.problem),
-                    qlonglong(targetMs));
+        std::printf("   %-30s not measured: %s   target <= %lld ms  MISSED\n", what,
+                    qPrintable(series.problem), qlonglong(targetMs));
         return false;
     }
     QStringList each;
@@ -151,11 +154,12 @@ bool report(const char *what, const Series &series, qint64 targetMs)
     const qint64 low = *std::min_element(series.values.begin(), series.values.end());
     const qint64 high = *std::max_element(series.values.begin(), series.values.end());
     const bool held = high <= targetMs;
-    std::printf("   %-30s min %4lld  median %4lld  max %4lld ms   (in the app from main(): median %lld; runs %s)"
-                "   target <= %lld ms  %s\n",
-                what, qlonglong(low), qlonglong(median(series.values)), qlonglong(high),
-                qlonglong(median(series.ownValues)), qPrintable(each.join(QLatin1Char(' '))), qlonglong(targetMs),
-                held ? "ok" : "MISSED");
+    std::printf(
+        "   %-30s min %4lld  median %4lld  max %4lld ms   (in the app from main(): median %lld; runs %s)"
+        "   target <= %lld ms  %s\n",
+        what, qlonglong(low), qlonglong(median(series.values)), qlonglong(high),
+        qlonglong(median(series.ownValues)), qPrintable(each.join(QLatin1Char(' '))), qlonglong(targetMs),
+        held ? "ok" : "MISSED");
     std::fflush(stdout);
     return held;
 }
@@ -166,8 +170,8 @@ struct Measured {
 };
 
 /// `runs` starts, each with a new cache folder when cold, after one start that fills the cache when warm.
-Measured measureSeries(const Tools &tools, bench::Sandbox &sandbox, const QStringList &arguments, bool live, bool cold,
-                       const QString &expectedFirstFrame)
+Measured measureSeries(const Tools &tools, bench::Sandbox &sandbox, const QStringList &arguments, bool live,
+                       bool cold, const QString &expectedFirstFrame)
 {
     Measured measured;
     const auto fail = [&measured](const QString &problem) {
@@ -178,8 +182,8 @@ Measured measureSeries(const Tools &tools, bench::Sandbox &sandbox, const QStrin
         sandbox.freshCache();
         const Run priming = startOnce(tools, sandbox, arguments, live);
         if (!priming.problem.isEmpty())
-            return fail(QStringLiteral("the start that fills the cache: ") + priming.problem + QStringLiteral("\n      ") +
-                        tailOf(priming.log));
+            return fail(QStringLiteral("the start that fills the cache: ") + priming.problem +
+                        QStringLiteral("\n      ") + tailOf(priming.log));
     }
     for (int i = 0; i < tools.runs; ++i) {
         if (cold)
@@ -188,7 +192,8 @@ Measured measureSeries(const Tools &tools, bench::Sandbox &sandbox, const QStrin
         if (!run.problem.isEmpty())
             return fail(run.problem + QStringLiteral("\n      ") + tailOf(run.log));
         if (!expectedFirstFrame.isEmpty() && run.firstFrameShows != expectedFirstFrame)
-            return fail(QStringLiteral("the first frame showed the %1, not the %2").arg(run.firstFrameShows, expectedFirstFrame));
+            return fail(QStringLiteral("the first frame showed the %1, not the %2")
+                            .arg(run.firstFrameShows, expectedFirstFrame));
         measured.firstFrame.values << *run.firstFrameMs;
         measured.firstFrame.ownValues << *run.ownFirstFrameMs;
         if (live) {
@@ -196,7 +201,8 @@ Measured measureSeries(const Tools &tools, bench::Sandbox &sandbox, const QStrin
             measured.liveBoard.ownValues << *run.ownLiveBoardMs;
         }
         if (i == 0 && cold)
-            std::printf("   [%s; first frame shows the %s]\n", qPrintable(run.sceneGraph), qPrintable(run.firstFrameShows));
+            std::printf("   [%s; first frame shows the %s]\n", qPrintable(run.sceneGraph),
+                        qPrintable(run.firstFrameShows));
     }
     return measured;
 }
@@ -212,9 +218,11 @@ bool runDemo(const Tools &tools)
     }
     bool held = true;
     for (const bool cold : {true, false}) {
-        const Measured measured =
-            measureSeries(tools, sandbox, {QStringLiteral("--demo")}, false, cold, QStringLiteral("call board"));
-        held = report(cold ? "first frame, cold" : "first frame, warm", measured.firstFrame, firstFrameTargetMs) && held;
+        const Measured measured = measureSeries(tools, sandbox, {QStringLiteral("--demo")}, false, cold,
+                                                QStringLiteral("call board"));
+        held = report(cold ? "first frame, cold" : "first frame, warm", measured.firstFrame,
+                      firstFrameTargetMs) &&
+               held;
     }
     return held;
 }
@@ -243,7 +251,8 @@ bool runLive(const Tools &tools)
     simulator.setStandardOutputFile(sandbox.log(QStringLiteral("simulator")));
     if (sandbox.isValid() && port != 0)
         simulator.start(tools.simulator, {QStringLiteral("--port"), QString::number(port)});
-    if (!sandbox.isValid() || port == 0 || !simulator.waitForStarted(10000) || !bench::waitForPort(port, 15000)) {
+    if (!sandbox.isValid() || port == 0 || !simulator.waitForStarted(10000) ||
+        !bench::waitForPort(port, 15000)) {
         std::printf("   the simulator did not start  MISSED\n");
         stop(simulator);
         return false;
@@ -252,17 +261,22 @@ bool runLive(const Tools &tools)
     bool held = true;
     // Paired once, the way it is set up: told its master, it pairs and stores the master and the lease.
     sandbox.freshCache();
-    const Run pairing = startOnce(tools, sandbox, {QStringLiteral("--connect"), QStringLiteral("127.0.0.1:%1").arg(port)}, true);
+    const Run pairing = startOnce(
+        tools, sandbox, {QStringLiteral("--connect"), QStringLiteral("127.0.0.1:%1").arg(port)}, true);
     if (!pairing.problem.isEmpty() || !pairingStored(sandbox, port)) {
         std::printf("   not paired: %s\n      %s   MISSED\n",
-                    qPrintable(pairing.problem.isEmpty() ? QStringLiteral("no master or lease stored") : pairing.problem),
+                    qPrintable(pairing.problem.isEmpty() ? QStringLiteral("no master or lease stored")
+                                                         : pairing.problem),
                     qPrintable(tailOf(pairing.log)));
         held = false;
     } else {
         for (const bool cold : {true, false}) {
             const Measured measured = measureSeries(tools, sandbox, {}, true, cold, {});
-            held = report(cold ? "first frame, cold" : "first frame, warm", measured.firstFrame, firstFrameTargetMs) && held;
-            held = report(cold ? "live call board, cold" : "live call board, warm", measured.liveBoard, liveBoardTargetMs) &&
+            held = report(cold ? "first frame, cold" : "first frame, warm", measured.firstFrame,
+                          firstFrameTargetMs) &&
+                   held;
+            held = report(cold ? "live call board, cold" : "live call board, warm", measured.liveBoard,
+                          liveBoardTargetMs) &&
                    held;
         }
     }
@@ -291,8 +305,9 @@ int main(int argc, char **argv)
         }
     }
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    std::printf("bench_start: %s, %d runs per series, from just before the process starts to its line; display %s\n",
-                qPrintable(tools.korva), tools.runs, qPrintable(qEnvironmentVariable("DISPLAY")));
+    std::printf(
+        "bench_start: %s, %d runs per series, from just before the process starts to its line; display %s\n",
+        qPrintable(tools.korva), tools.runs, qPrintable(qEnvironmentVariable("DISPLAY")));
     std::fflush(stdout);
     bool held = true;
     if (QStringLiteral("demo").contains(only))

@@ -14,7 +14,8 @@ public:
     /// True when play() starts at once; a cue that loads its sound ahead says false until it is loaded.
     virtual bool isLoaded() const { return true; }
 
-    /// Plays the platform's standard alert sound (the system alert, not a sound file); any error is swallowed.
+    /// Plays the platform's standard alert sound (the system alert, not a sound file); any error is
+    /// swallowed.
     static void alert();
     /// The cue that plays the bundled chime on the default audio output, and alert() where there is no
     /// output. Its sound loads on the next turn of the event loop if the cue is still held then.

@@ -28,7 +28,8 @@ TvDisplayMode tvDisplayModeFromCode(const QString &code)
     return TvDisplayMode::automatic;
 }
 
-TvBoardController::TvBoardController(KorvaSatelliteClient *client, std::shared_ptr<PreferenceStore> preferences,
+TvBoardController::TvBoardController(KorvaSatelliteClient *client,
+                                     std::shared_ptr<PreferenceStore> preferences,
                                      std::chrono::milliseconds spotlightDuration, QObject *parent)
     : QObject(parent)
     , spotlightDuration(spotlightDuration)
@@ -37,8 +38,10 @@ TvBoardController::TvBoardController(KorvaSatelliteClient *client, std::shared_p
 {
     m_now = clock();
     if (m_client) {
-        m_changedSubscription = connect(m_client, &KorvaSatelliteClient::changed, this, &TvBoardController::onClientChanged);
-        m_readySubscription = connect(m_client, &KorvaSatelliteClient::orderReady, this, &TvBoardController::onOrderReady);
+        m_changedSubscription =
+            connect(m_client, &KorvaSatelliteClient::changed, this, &TvBoardController::onClientChanged);
+        m_readySubscription =
+            connect(m_client, &KorvaSatelliteClient::orderReady, this, &TvBoardController::onOrderReady);
     }
 
     m_clockTimer = new QTimer(this);
@@ -206,7 +209,8 @@ void TvBoardController::setDisplayMode(TvDisplayMode mode)
 
 void TvBoardController::setDisplayModeIndex(int index)
 {
-    if (index < static_cast<int>(TvDisplayMode::automatic) || index > static_cast<int>(TvDisplayMode::diaporama))
+    if (index < static_cast<int>(TvDisplayMode::automatic) ||
+        index > static_cast<int>(TvDisplayMode::diaporama))
         return;
     setDisplayMode(static_cast<TvDisplayMode>(index));
 }
@@ -325,7 +329,8 @@ void TvBoardController::loadPreferences()
             modified = true;
         }
         // A recall sooner than half a minute would call an order before anyone could reach the counter.
-        if (const std::optional<qint64> after = m_preferences->integer(recallAfterKey()); after && *after >= 30)
+        if (const std::optional<qint64> after = m_preferences->integer(recallAfterKey());
+            after && *after >= 30)
             m_recallAfter = std::chrono::seconds(*after);
         if (chime && *chime != m_audioChimeEnabled) {
             m_audioChimeEnabled = *chime;
@@ -393,7 +398,8 @@ void TvBoardController::present(const KitchenOrder &order, bool recall)
     if (m_spotlightTimer)
         m_spotlightTimer->start(recall ? recallSpotlightDuration : spotlightDuration);
     if (m_minimumLiveTimer)
-        m_minimumLiveTimer->start(recall ? std::min(minimumLiveDuration, recallSpotlightDuration) : minimumLiveDuration);
+        m_minimumLiveTimer->start(recall ? std::min(minimumLiveDuration, recallSpotlightDuration)
+                                         : minimumLiveDuration);
     if (m_audioChimeEnabled)
         playChime();
     if (m_voiceCallsEnabled && callVoice) {
@@ -428,9 +434,11 @@ void TvBoardController::onMinimumLiveElapsed()
 
 void TvBoardController::forgetNotReady()
 {
-    // Both hold the few orders announced lately: each is looked up in the views, the ready list is not walked.
+    // Both hold the few orders announced lately: each is looked up in the views, the ready list is not
+    // walked.
     m_waiting.removeIf([this](const KitchenOrder &order) { return !isReady(order.id()); });
-    m_readySince.removeIf([this](QHash<QString, ReadySince>::iterator entry) { return !isReady(entry.key()); });
+    m_readySince.removeIf(
+        [this](QHash<QString, ReadySince>::iterator entry) { return !isReady(entry.key()); });
     const QDateTime oldest = clock().addMSecs(-recentlyReadyDuration.count());
     m_readyAt.removeIf([&](QHash<QString, QDateTime>::iterator entry) {
         return !isReady(entry.key()) || entry.value() <= oldest;
@@ -479,7 +487,8 @@ void TvBoardController::onClockTick()
     m_shownRecentlyReady = recent;
     m_shownOfflineDuration = offline;
     // The year counts too, so that a clock set back or forward by exactly a year still refreshes.
-    const bool sameMinute = day == shownDay && time.hour() == shownTime.hour() && time.minute() == shownTime.minute();
+    const bool sameMinute =
+        day == shownDay && time.hour() == shownTime.hour() && time.minute() == shownTime.minute();
     if (!sameMinute)
         m_now = current;
     if (!sameMinute || marksChanged)

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -12,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "korva_satellite_client.h"
@@ -143,11 +143,13 @@ public:
     bool isDisposed() const { return m_disposed; }
 
     // ---- operations ---------------------------------------------------------------------------
-    /// Ignored when disposed or unchanged; otherwise notifies, then stores the code (a failed write is ignored).
+    /// Ignored when disposed or unchanged; otherwise notifies, then stores the code (a failed write is
+    /// ignored).
     void setDisplayMode(TvDisplayMode mode);
     /// The index form for the screen; an index naming no mode is ignored.
     void setDisplayModeIndex(int index);
-    /// Ignored when disposed or unchanged; otherwise notifies, then stores the flag (a failed write is ignored).
+    /// Ignored when disposed or unchanged; otherwise notifies, then stores the flag (a failed write is
+    /// ignored).
     void setAudioChimeEnabled(bool enabled);
     /// Plays the chime once, enabled or not; never fails.
     Q_INVOKABLE void testAudioChime();
@@ -194,7 +196,8 @@ private:
     /// The order is the entry of a ready ticket: a look-up in the client's views, no walk.
     bool isReady(const QString &orderId) const;
     void playChime();
-    static QList<KitchenOrder> allBut(const QList<KitchenOrder> &ready, const std::optional<KitchenOrder> &spotlight);
+    static QList<KitchenOrder> allBut(const QList<KitchenOrder> &ready,
+                                      const std::optional<KitchenOrder> &spotlight);
     bool showsDiaporamaWith(bool boardEmpty) const;
     void safeNotifyListeners();
 

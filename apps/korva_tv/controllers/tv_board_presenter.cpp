@@ -93,11 +93,12 @@ void TvBoardPresenter::takeListsWhole()
 {
     m_preparing->setOrders(m_controller->preparingOrders());
     QSet<QString> marked;
-    m_secondaryReady->setOrders(m_controller->secondaryReadyOrders(), [this, &marked](TvOrderListModel::Row &row) {
-        mark(row);
-        if (row.recentlyReady)
-            marked.insert(row.orderId);
-    });
+    m_secondaryReady->setOrders(m_controller->secondaryReadyOrders(),
+                                [this, &marked](TvOrderListModel::Row &row) {
+                                    mark(row);
+                                    if (row.recentlyReady)
+                                        marked.insert(row.orderId);
+                                });
     // A mark that ran out may come back one day (recalled, ready again): it pulses again then.
     m_pulseShown.intersect(marked);
     m_marked = std::move(marked);
@@ -127,7 +128,9 @@ void TvBoardPresenter::followReadyStep(const Step &step, QSet<QString> &touched)
 {
     qsizetype &hidden = m_hiddenReadyRow;
     // The secondary row of a ready row other than the hidden one.
-    const auto secondary = [&hidden](qsizetype row) { return int(hidden >= 0 && hidden < row ? row - 1 : row); };
+    const auto secondary = [&hidden](qsizetype row) {
+        return int(hidden >= 0 && hidden < row ? row - 1 : row);
+    };
     switch (step.kind) {
     case Step::Kind::inserted: {
         const int row = secondary(step.row);
@@ -216,7 +219,8 @@ void TvBoardPresenter::mark(TvOrderListModel::Row &row) const
 void TvBoardPresenter::publish(bool notify)
 {
     const bool live = m_controller && !m_controller->isDisposed();
-    const auto update = [notify](auto &shown, auto current, void (TvBoardPresenter::*signal)(), TvBoardPresenter *self) {
+    const auto update = [notify](auto &shown, auto current, void (TvBoardPresenter::*signal)(),
+                                 TvBoardPresenter *self) {
         if (shown == current)
             return;
         shown = std::move(current);
@@ -241,11 +245,13 @@ void TvBoardPresenter::publish(bool notify)
     m_spotlightOrder = order;
     update(m_spotlight, std::move(spotlight), &TvBoardPresenter::spotlightChanged, this);
 
-    update(m_showsDiaporama, live && m_controller->shouldShowDiaporama(), &TvBoardPresenter::showsDiaporamaChanged, this);
+    update(m_showsDiaporama, live && m_controller->shouldShowDiaporama(),
+           &TvBoardPresenter::showsDiaporamaChanged, this);
 
     const KorvaSatelliteClient *source = client();
     update(m_connection,
-           Connection{source && source->isConnected(), m_controller ? int(m_controller->silentSeconds().value_or(-1)) : -1},
+           Connection{source && source->isConnected(),
+                      m_controller ? int(m_controller->silentSeconds().value_or(-1)) : -1},
            &TvBoardPresenter::connectionChanged, this);
 
     Brand brand = currentBrand();
@@ -256,7 +262,8 @@ void TvBoardPresenter::publish(bool notify)
     if (now != m_clockTime || !notify) {
         m_clockTime = now;
         update(m_clock,
-               m_controller ? Clock{TvBoardTokens::formatClock(now), TvBoardTokens::formatFrenchDate(now)} : Clock{},
+               m_controller ? Clock{TvBoardTokens::formatClock(now), TvBoardTokens::formatFrenchDate(now)}
+                            : Clock{},
                &TvBoardPresenter::clockChanged, this);
     }
 
@@ -287,9 +294,15 @@ KioskSlideDeck TvBoardPresenter::currentIdleDeck() const
     return {m_controller->effectiveDiaporamaSlides(), source->visualIdentity()};
 }
 
-QString TvBoardPresenter::spotlightStatusLabel() const { return TvBoardTokens::heroStatusLabel(liveSpotlight(), spotlightRecalled()); }
+QString TvBoardPresenter::spotlightStatusLabel() const
+{
+    return TvBoardTokens::heroStatusLabel(liveSpotlight(), spotlightRecalled());
+}
 
-QString TvBoardPresenter::lanDotLabel() const { return TvBoardTokens::lanDotAccessibleLabel(isConnected()); }
+QString TvBoardPresenter::lanDotLabel() const
+{
+    return TvBoardTokens::lanDotAccessibleLabel(isConnected());
+}
 
 void TvBoardPresenter::notePulseShown(const QString &orderId)
 {

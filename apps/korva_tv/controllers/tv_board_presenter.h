@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "kiosk_slide.h"
@@ -65,8 +66,14 @@ public:
     bool hasSpotlight() const { return m_spotlight.row.has_value(); }
     bool liveSpotlight() const { return m_spotlight.live; }
     QString spotlightOrderId() const { return m_spotlight.row ? m_spotlight.row->orderId : QString(); }
-    QString spotlightOrderNumber() const { return m_spotlight.row ? m_spotlight.row->orderNumber : QString(); }
-    QString spotlightChannelBadge() const { return m_spotlight.row ? m_spotlight.row->channelBadge : QString(); }
+    QString spotlightOrderNumber() const
+    {
+        return m_spotlight.row ? m_spotlight.row->orderNumber : QString();
+    }
+    QString spotlightChannelBadge() const
+    {
+        return m_spotlight.row ? m_spotlight.row->channelBadge : QString();
+    }
     QString spotlightStatusLabel() const;
     /// Changes with every new spotlight announcement, also of the same order: replays the hero's entry.
     QString spotlightContentKey() const { return m_spotlight.contentKey; }

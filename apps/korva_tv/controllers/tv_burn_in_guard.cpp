@@ -4,9 +4,9 @@
 
 namespace {
 // Twelve points on a circle of radius 4, in whole pixels: the content never stands more than 4 px away.
-constexpr std::array<QPoint, 12> orbit{QPoint(0, 0),  QPoint(3, 2),   QPoint(2, 3),   QPoint(0, 4),
-                                       QPoint(-2, 3), QPoint(-3, 2),  QPoint(-4, 0),  QPoint(-3, -2),
-                                       QPoint(-2, -3), QPoint(0, -4), QPoint(2, -3),  QPoint(3, -2)};
+constexpr std::array<QPoint, 12> orbit{QPoint(0, 0),   QPoint(3, 2),  QPoint(2, 3),  QPoint(0, 4),
+                                       QPoint(-2, 3),  QPoint(-3, 2), QPoint(-4, 0), QPoint(-3, -2),
+                                       QPoint(-2, -3), QPoint(0, -4), QPoint(2, -3), QPoint(3, -2)};
 } // namespace
 
 TvBurnInGuard::TvBurnInGuard(QObject *parent)
@@ -29,7 +29,10 @@ QPoint TvBurnInGuard::orbitOffset(int step)
     return orbit[size_t(((step % length) + length) % length)];
 }
 
-int TvBurnInGuard::orbitLength() { return int(orbit.size()); }
+int TvBurnInGuard::orbitLength()
+{
+    return int(orbit.size());
+}
 
 void TvBurnInGuard::setEnabled(bool enabled)
 {

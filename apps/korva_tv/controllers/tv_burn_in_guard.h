@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-
 #include <QObject>
 #include <QPoint>
 #include <QTimer>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief Keeps a static board from burning into the panel: a slow orbit of the whole content and a
@@ -19,7 +19,8 @@ class TvBurnInGuard : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY reducedMotionChanged)
-    Q_PROPERTY(bool spotlightActive READ spotlightActive WRITE setSpotlightActive NOTIFY spotlightActiveChanged)
+    Q_PROPERTY(
+        bool spotlightActive READ spotlightActive WRITE setSpotlightActive NOTIFY spotlightActiveChanged)
     /// Any new value is a change of the orders on screen.
     Q_PROPERTY(int boardRevision READ boardRevision WRITE setBoardRevision NOTIFY boardRevisionChanged)
     Q_PROPERTY(int offsetX READ offsetX NOTIFY offsetChanged)

@@ -21,7 +21,10 @@ TvCallAnnouncer::TvCallAnnouncer(KorvaSpeaker *speaker, QObject *parent)
     }
 }
 
-TvCallAnnouncer::~TvCallAnnouncer() { dispose(); }
+TvCallAnnouncer::~TvCallAnnouncer()
+{
+    dispose();
+}
 
 void TvCallAnnouncer::setLocale(const QLocale &locale)
 {

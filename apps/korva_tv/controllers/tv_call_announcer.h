@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-
 #include <QLocale>
 #include <QObject>
 #include <QPointer>

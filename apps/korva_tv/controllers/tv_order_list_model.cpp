@@ -1,8 +1,8 @@
 #include "tv_order_list_model.h"
 
-#include "tv_board_tokens.h"
-
 #include <algorithm>
+
+#include "tv_board_tokens.h"
 
 TvOrderListModel::TvOrderListModel(QObject *parent)
     : KeyedListModel(parent)
@@ -100,10 +100,7 @@ QVariant TvOrderListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TvOrderListModel::roleNames() const
 {
-    return {{OrderIdRole, "orderId"},
-            {OrderNumberRole, "orderNumber"},
-            {ChannelBadgeRole, "channelBadge"},
-            {RecentlyReadyRole, "recentlyReady"},
-            {PulsesOnShowRole, "pulsesOnShow"},
-            {RecalledRole, "recalled"}};
+    return {{OrderIdRole, "orderId"},           {OrderNumberRole, "orderNumber"},
+            {ChannelBadgeRole, "channelBadge"}, {RecentlyReadyRole, "recentlyReady"},
+            {PulsesOnShowRole, "pulsesOnShow"}, {RecalledRole, "recalled"}};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-
 #include <QList>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "keyed_list_model.h"
@@ -38,8 +38,14 @@ class TvOrderListModel : public KeyedListModel<TvOrderTileRow, &TvOrderTileRow::
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { OrderIdRole = Qt::UserRole + 1, OrderNumberRole, ChannelBadgeRole, RecentlyReadyRole, PulsesOnShowRole,
-                RecalledRole };
+    enum Role {
+        OrderIdRole = Qt::UserRole + 1,
+        OrderNumberRole,
+        ChannelBadgeRole,
+        RecentlyReadyRole,
+        PulsesOnShowRole,
+        RecalledRole
+    };
     using Row = TvOrderTileRow;
 
     explicit TvOrderListModel(QObject *parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-
 #include <QLoggingCategory>
 
 #include "tv_board_tokens.h"
@@ -18,7 +17,10 @@ void logFailure(const char *action, const std::exception &error)
 
 } // namespace
 
-TvSettingsPanel::TvSettingsPanel(QObject *parent) : QObject(parent) {}
+TvSettingsPanel::TvSettingsPanel(QObject *parent)
+    : QObject(parent)
+{
+}
 
 TvSettingsPanel::~TvSettingsPanel()
 {
@@ -29,8 +31,8 @@ namespace {
 
 /// Swaps the watched source, moving the subscription that forwards its notifications.
 template<typename Source>
-bool watch(QPointer<Source> &slot, QMetaObject::Connection &subscription, Source *source, TvSettingsPanel *panel,
-           void (TvSettingsPanel::*notify)())
+bool watch(QPointer<Source> &slot, QMetaObject::Connection &subscription, Source *source,
+           TvSettingsPanel *panel, void (TvSettingsPanel::*notify)())
 {
     if (slot == source)
         return false;
@@ -51,7 +53,8 @@ void TvSettingsPanel::setClient(KorvaSatelliteClient *client)
 
 void TvSettingsPanel::setController(TvBoardController *controller)
 {
-    if (!m_disposed && watch(m_controller, m_controllerSubscription, controller, this, &TvSettingsPanel::notify))
+    if (!m_disposed &&
+        watch(m_controller, m_controllerSubscription, controller, this, &TvSettingsPanel::notify))
         notify();
 }
 
@@ -72,7 +75,8 @@ void TvSettingsPanel::setOpen(bool open)
 
 QColor TvSettingsPanel::accent() const
 {
-    return m_client ? TvBoardTokens::resolveBrandAccent(m_client->visualIdentity()) : TvBoardTokens::readyGreen();
+    return m_client ? TvBoardTokens::resolveBrandAccent(m_client->visualIdentity())
+                    : TvBoardTokens::readyGreen();
 }
 
 QString TvSettingsPanel::storeName() const
@@ -142,7 +146,10 @@ QString TvSettingsPanel::audioSubtitle() const
                                : QStringLiteral("Désactivé — appel visuel silencieux uniquement");
 }
 
-bool TvSettingsPanel::voiceCallsEnabled() const { return m_controller && m_controller->voiceCallsEnabled(); }
+bool TvSettingsPanel::voiceCallsEnabled() const
+{
+    return m_controller && m_controller->voiceCallsEnabled();
+}
 
 QString TvSettingsPanel::voiceSubtitle() const
 {
@@ -150,7 +157,10 @@ QString TvSettingsPanel::voiceSubtitle() const
                                : QStringLiteral("Désactivée — appel par carillon et à l'écran");
 }
 
-bool TvSettingsPanel::recallEnabled() const { return m_controller && m_controller->recallEnabled(); }
+bool TvSettingsPanel::recallEnabled() const
+{
+    return m_controller && m_controller->recallEnabled();
+}
 
 QString TvSettingsPanel::recallSubtitle() const
 {

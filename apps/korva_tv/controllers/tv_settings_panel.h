@@ -1,15 +1,14 @@
 #pragma once
 
 #include <optional>
-
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+#include <QtQml/qqmlregistration.h>
 
 #include "korva_satellite_client.h"
 #include "tv_board_controller.h"

@@ -51,13 +51,25 @@ void TvTilePager::setPageIntervalMs(int milliseconds)
     Q_EMIT pageIntervalMsChanged();
 }
 
-int TvTilePager::firstTile() const { return TvTilePaging::firstTileOfPage(m_currentPage, m_tilesPerPage); }
+int TvTilePager::firstTile() const
+{
+    return TvTilePaging::firstTileOfPage(m_currentPage, m_tilesPerPage);
+}
 
-QString TvTilePager::indicatorText() const { return TvTilePaging::indicatorText(m_currentPage, m_pageCount); }
+QString TvTilePager::indicatorText() const
+{
+    return TvTilePaging::indicatorText(m_currentPage, m_pageCount);
+}
 
-int TvTilePager::crossFadeMs() { return TvTilePaging::crossFadeMs; }
+int TvTilePager::crossFadeMs()
+{
+    return TvTilePaging::crossFadeMs;
+}
 
-void TvTilePager::showNextPage() { show(TvTilePaging::nextPage(m_currentPage, m_pageCount), m_pageCount); }
+void TvTilePager::showNextPage()
+{
+    show(TvTilePaging::nextPage(m_currentPage, m_pageCount), m_pageCount);
+}
 
 void TvTilePager::show(int page, int pageCount)
 {

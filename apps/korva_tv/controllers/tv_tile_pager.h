@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "keyed_list_model.h"
@@ -114,7 +115,8 @@ Q_SIGNALS:
 private:
     /// Brings the rows to the source's rows of the page.
     void follow();
-    void forwardDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void forwardDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                            const QList<int> &roles);
     /// The source row of the order at that page row, or -1.
     int sourceRowOf(int pageRow) const;
 

@@ -42,9 +42,8 @@ BoardHarness::BoardHarness(std::chrono::milliseconds spotlightDuration)
     // The same frame pacing as the application.
     requestPromptFrames();
     KorvaFonts::registerBundledFonts();
-    m_client = new BoardHarnessClient(
-        {m_preferences, std::make_shared<MemorySecretStore>(), [this] { return m_now; },
-         [this] { return m_monotonicMs; }});
+    m_client = new BoardHarnessClient({m_preferences, std::make_shared<MemorySecretStore>(),
+                                       [this] { return m_now; }, [this] { return m_monotonicMs; }});
     // The board under test hears of a ready order when the test says so.
     m_client->demoCallDelay.reset();
     m_client->enterDemoMode();
@@ -69,8 +68,8 @@ BoardHarness::~BoardHarness()
 
 QJsonArray BoardHarness::counterOrders(int preparing, int ready)
 {
-    static const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"), QStringLiteral("counter"),
-                                   QStringLiteral("delivery")};
+    static const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"),
+                                   QStringLiteral("counter"), QStringLiteral("delivery")};
     QJsonArray orders;
     const int total = preparing + ready;
     for (int i = 0; i < total; ++i) {
@@ -125,7 +124,8 @@ QJsonObject BoardHarness::pictureSlide(const QString &id, const QString &imagePa
     return {
         {QStringLiteral("id"), id},
         {QStringLiteral("title"), QStringLiteral("MENU SMASH SIGNATURE")},
-        {QStringLiteral("subtitle"), QStringLiteral("Double Smash Burger, frites maison et citronnade menthe")},
+        {QStringLiteral("subtitle"),
+         QStringLiteral("Double Smash Burger, frites maison et citronnade menthe")},
         {QStringLiteral("badge_text"), QStringLiteral("🔥 BEST-SELLER")},
         {QStringLiteral("price_text"), QStringLiteral("109,00 DH")},
         {QStringLiteral("image_path"), imagePath},
@@ -205,7 +205,8 @@ bool BoardHarness::show(QSize size, bool rightToLeft)
         // As the application does for Arabic: popups follow the application's direction.
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         QQmlProperty(m_screen, QStringLiteral("LayoutMirroring.enabled"), qmlContext(m_screen)).write(true);
-        QQmlProperty(m_screen, QStringLiteral("LayoutMirroring.childrenInherit"), qmlContext(m_screen)).write(true);
+        QQmlProperty(m_screen, QStringLiteral("LayoutMirroring.childrenInherit"), qmlContext(m_screen))
+            .write(true);
     }
     new KorvaKeyMap(m_view.get());
     m_view->show();
@@ -213,7 +214,10 @@ bool BoardHarness::show(QSize size, bool rightToLeft)
     return true;
 }
 
-QQuickItem *BoardHarness::screen() const { return m_view ? m_screen.data() : nullptr; }
+QQuickItem *BoardHarness::screen() const
+{
+    return m_view ? m_screen.data() : nullptr;
+}
 
 QQuickItem *BoardHarness::find(const QString &objectName) const
 {

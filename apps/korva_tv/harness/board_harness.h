@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-
 #include <QJsonArray>
 #include <QPointer>
 #include <QQmlEngine>
@@ -19,8 +18,8 @@ class MasterNetworkAccessFactory;
 /// @brief A satellite client whose mirror and link state a harness sets directly.
 class BoardHarnessClient : public KorvaSatelliteClient {
 public:
-    using KorvaSatelliteClient::KorvaSatelliteClient;
     using KorvaSatelliteClient::handleWsMessage;
+    using KorvaSatelliteClient::KorvaSatelliteClient;
     using KorvaSatelliteClient::safeNotifyListeners;
     using KorvaSatelliteClient::setConnectionState;
 

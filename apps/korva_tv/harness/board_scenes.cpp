@@ -1,23 +1,22 @@
 // Renders the call board in a named state to a PNG, for looking at every layout and state by eye:
 //   korva-tv-board-scenes --scene busy --size 1920x1080 --out board.png [--rtl] [--delay MS]
+#include <cstdio>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMetaObject>
-#include <QQuickItem>
-#include <QStandardPaths>
-#include <QTimer>
-#include <cstdio>
-
 #include <QDir>
 #include <QJsonObject>
+#include <QMetaObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "board_harness.h"
 #include "kiosk_slide.h"
-#include "media_fixtures.h"
 #include "korva_qml_plugins.h"
+#include "media_fixtures.h"
 #include "render_backend.h"
 #include "screenshot_capture.h"
 
@@ -62,10 +61,13 @@ constexpr Scene scenes[] = {
     {"settings", 11, 7, false, true, TvDisplayMode::board, true, false},
     {"demo", -1, -1, false, true, TvDisplayMode::automatic, false, false},
     // Captured half-way through the picture's slow zoom.
-    {"idle-ken-burns", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::kenBurnsPicture},
-    {"idle-contained", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::containedPicture},
+    {"idle-ken-burns", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1,
+     Slides::kenBurnsPicture},
+    {"idle-contained", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1,
+     Slides::containedPicture},
     // The player alone: with --size 640x280 its compact layout.
-    {"player", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::kenBurnsPicture, true},
+    {"player", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::kenBurnsPicture,
+     true},
 };
 
 /// Two picture slides over the simulator's drawn pictures, written into `folder`.
@@ -76,16 +78,18 @@ QJsonArray pictureSlides(Slides slides, const QString &folder)
     const QString burger = QDir(folder).filePath(QStringLiteral("slide_smash_burger.jpg"));
     const QString tacos = QDir(folder).filePath(QStringLiteral("slide_tacos.jpg"));
     const bool contained = slides == Slides::containedPicture;
-    QJsonObject second = BoardHarness::pictureSlide(QStringLiteral("scene_tacos"), tacos, QStringLiteral("cover"),
-                                                    QStringLiteral("zoomFade"));
+    QJsonObject second = BoardHarness::pictureSlide(QStringLiteral("scene_tacos"), tacos,
+                                                    QStringLiteral("cover"), QStringLiteral("zoomFade"));
     second.insert(QStringLiteral("title"), QStringLiteral("TACOS GRATINÉ XXL"));
-    second.insert(QStringLiteral("subtitle"), QStringLiteral("Tacos poulet, sauce fromagère maison et frites"));
+    second.insert(QStringLiteral("subtitle"),
+                  QStringLiteral("Tacos poulet, sauce fromagère maison et frites"));
     second.insert(QStringLiteral("badge_text"), QStringLiteral("NOUVEAUTÉ"));
     second.insert(QStringLiteral("price_text"), QStringLiteral("59,00 DH"));
     second.insert(QStringLiteral("linked_category"), QStringLiteral("Tacos & Wraps"));
-    QJsonObject first = BoardHarness::pictureSlide(QStringLiteral("scene_smash"), contained ? tacos : burger,
-                                                   contained ? QStringLiteral("contain") : QStringLiteral("cover"),
-                                                   contained ? QStringLiteral("fade") : QStringLiteral("kenBurns"));
+    QJsonObject first =
+        BoardHarness::pictureSlide(QStringLiteral("scene_smash"), contained ? tacos : burger,
+                                   contained ? QStringLiteral("contain") : QStringLiteral("cover"),
+                                   contained ? QStringLiteral("fade") : QStringLiteral("kenBurns"));
     if (contained) {
         for (const char *key : {"title", "subtitle", "badge_text", "price_text", "linked_category"})
             first.insert(QLatin1StringView(key), second.value(QLatin1StringView(key)));
@@ -109,8 +113,9 @@ KioskDiaporamaPlayer { paddingLeft: 24; paddingTop: 12; paddingRight: 24; paddin
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return false;
     }
-    player->setProperty("deck", QVariant::fromValue(
-        KioskSlideDeck(harness.controller()->effectiveDiaporamaSlides(), harness.client()->visualIdentity())));
+    player->setProperty("deck",
+                        QVariant::fromValue(KioskSlideDeck(harness.controller()->effectiveDiaporamaSlides(),
+                                                           harness.client()->visualIdentity())));
     player->setProperty("resolver", QVariant::fromValue<QObject *>(harness.client()));
     player->setParent(window->contentItem());
     player->setParentItem(window->contentItem());
@@ -141,15 +146,16 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "Scene graph: %s\n", qPrintable(RenderBackend::chooseAndApply().reason));
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "
-                                                              "two-ready, empty, reconnecting, offline, just-ready, idle, settings, "
-                                                              "demo, idle-ken-burns, idle-contained, player"),
+    parser.addOption({QStringLiteral("scene"),
+                      QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "
+                                     "two-ready, empty, reconnecting, offline, just-ready, idle, settings, "
+                                     "demo, idle-ken-burns, idle-contained, player"),
                       QStringLiteral("name"), QStringLiteral("service")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
                       QStringLiteral("1920x1080")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("PNG to write"), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the capture"), QStringLiteral("ms"),
-                      QStringLiteral("900")});
+    parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds before the capture"),
+                      QStringLiteral("ms"), QStringLiteral("900")});
     parser.addOption({QStringLiteral("rtl"), QStringLiteral("Mirror the layout, as for ar-MA")});
     parser.process(app);
 
@@ -183,7 +189,8 @@ int main(int argc, char **argv)
     // without waiting for its time.
     if (scene->pageTurns > 0)
         QTimer::singleShot(100, harness.screen(), [&harness, turns = scene->pageTurns] {
-            for (const QString &gridName : {QStringLiteral("tv_preparing_grid"), QStringLiteral("tv_ready_grid")}) {
+            for (const QString &gridName :
+                 {QStringLiteral("tv_preparing_grid"), QStringLiteral("tv_ready_grid")}) {
                 QQuickItem *grid = harness.find(gridName);
                 QObject *pager = grid ? grid->property("pager").value<QObject *>() : nullptr;
                 for (int turn = 0; pager && turn < turns; ++turn)

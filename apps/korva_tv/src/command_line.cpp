@@ -39,28 +39,34 @@ QString KorvaTvOptions::programName(const QStringList &arguments)
 std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Korva TV: the order call board of a Korva POS restaurant."));
+    parser.setApplicationDescription(
+        QStringLiteral("Korva TV: the order call board of a Korva POS restaurant."));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Print the version and build number, and quit."));
     parser.addOption(version);
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Render the window into a PNG file and quit."),
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render the window into a PNG file and quit."),
                                         QStringLiteral("file"));
-    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, for example 1920x1080."),
-                                  QStringLiteral("WxH"));
-    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Milliseconds to wait before the screenshot."),
+    const QCommandLineOption size(
+        QStringLiteral("size"), QStringLiteral("Window size, for example 1920x1080."), QStringLiteral("WxH"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Milliseconds to wait before the screenshot."),
                                    QStringLiteral("ms"));
-    const QCommandLineOption when(QStringLiteral("when-shown"),
-                                  QStringLiteral("Take the screenshot once the element with this name is shown."),
-                                  QStringLiteral("objectName"));
+    const QCommandLineOption when(
+        QStringLiteral("when-shown"),
+        QStringLiteral("Take the screenshot once the element with this name is shown."),
+        QStringLiteral("objectName"));
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"), QStringLiteral("Fill the screen."));
-    const QCommandLineOption connectTo(QStringLiteral("connect"),
-                                       QStringLiteral("Connect to this master at start unless already paired."),
-                                       QStringLiteral("host:port"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Show the demo restaurant, without any master."));
-    const QCommandLineOption kiosk(QStringLiteral("kiosk"),
-                                   QStringLiteral("TV mode: full screen, above other windows, no mouse pointer until "
-                                                  "the mouse moves (also the setting korva_tv_kiosk)."));
+    const QCommandLineOption connectTo(
+        QStringLiteral("connect"), QStringLiteral("Connect to this master at start unless already paired."),
+        QStringLiteral("host:port"));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Show the demo restaurant, without any master."));
+    const QCommandLineOption kiosk(
+        QStringLiteral("kiosk"),
+        QStringLiteral("TV mode: full screen, above other windows, no mouse pointer until "
+                       "the mouse moves (also the setting korva_tv_kiosk)."));
     const QCommandLineOption screen(QStringLiteral("screen"),
                                     QStringLiteral("The screen to fill, counted from 1 in the system's order "
                                                    "(default: the primary screen)."),
@@ -114,8 +120,9 @@ std::optional<KorvaTvOptions> KorvaTvOptions::parse(const QStringList &arguments
     if (parser.isSet(connectTo)) {
         options.connectTo = parseHostPort(parser.value(connectTo));
         if (!options.connectTo) {
-            *error = QStringLiteral("Unreadable --connect \"%1\": give HOST:PORT, for example 127.0.0.1:8089.")
-                         .arg(parser.value(connectTo));
+            *error =
+                QStringLiteral("Unreadable --connect \"%1\": give HOST:PORT, for example 127.0.0.1:8089.")
+                    .arg(parser.value(connectTo));
             return std::nullopt;
         }
     }

@@ -1,6 +1,8 @@
 #include "korva_locale.h"
 
-KorvaLocaleNotifier::KorvaLocaleNotifier(QLocale initial, QObject *parent) : QObject(parent), m_locale(std::move(initial))
+KorvaLocaleNotifier::KorvaLocaleNotifier(QLocale initial, QObject *parent)
+    : QObject(parent)
+    , m_locale(std::move(initial))
 {
 }
 

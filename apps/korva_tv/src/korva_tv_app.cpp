@@ -1,16 +1,15 @@
 #include "korva_tv_app.h"
 
-#include "speech_voice.h"
-#include "tv_call_announcer.h"
-
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QTimer>
 
 #include "display_sleep_guard.h"
 #include "preference_store.h"
-#include "tv_board_controller.h"
+#include "speech_voice.h"
 #include "tv_app_log.h"
+#include "tv_board_controller.h"
+#include "tv_call_announcer.h"
 #include "tv_screen_keeper.h"
 
 Q_LOGGING_CATEGORY(lcKorvaTvApp, "korva.tv_app")
@@ -26,7 +25,8 @@ KorvaTvApp::Services KorvaTvApp::platformServices(std::shared_ptr<PreferenceStor
     clientServices.preferences = preferences;
     return Services{
         .preferences = preferences,
-        .createClient = [clientServices](QObject *parent) { return new KorvaSatelliteClient(clientServices, parent); },
+        .createClient =
+            [clientServices](QObject *parent) { return new KorvaSatelliteClient(clientServices, parent); },
         .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
         .createSpeaker = [] { return new KorvaSpeechVoice; },
         .createDisplaySleepGuard = &KorvaDisplaySleepGuard::createForPlatform,
@@ -34,7 +34,9 @@ KorvaTvApp::Services KorvaTvApp::platformServices(std::shared_ptr<PreferenceStor
 }
 
 KorvaTvApp::KorvaTvApp(std::chrono::milliseconds spotlightDuration, Services services, QObject *parent)
-    : QObject(parent), m_spotlightDuration(spotlightDuration), m_services(std::move(services))
+    : QObject(parent)
+    , m_spotlightDuration(spotlightDuration)
+    , m_services(std::move(services))
 {
 }
 
@@ -132,7 +134,8 @@ QCoro::Task<> KorvaTvApp::startClient()
     // A screen paired before keeps its master; a new one goes to the master it was set up for.
     const bool paired = client->lease().has_value() && client->masterIp().has_value();
     if (!paired && client->state() != SatelliteConnectionState::connected)
-        co_await client->connectToMaster(m_services.provisionedMaster->first, m_services.provisionedMaster->second);
+        co_await client->connectToMaster(m_services.provisionedMaster->first,
+                                         m_services.provisionedMaster->second);
 }
 
 void KorvaTvApp::loadOfflineGrace()
@@ -140,7 +143,8 @@ void KorvaTvApp::loadOfflineGrace()
     // A failure, or a value that is not a number of seconds, keeps the default.
     try {
         if (const std::optional<qint64> seconds =
-                m_services.preferences ? m_services.preferences->integer(offlineGracePreferenceKey()) : std::nullopt)
+                m_services.preferences ? m_services.preferences->integer(offlineGracePreferenceKey())
+                                       : std::nullopt)
             offlineGrace = std::chrono::seconds(std::clamp<qint64>(*seconds, 0, 24 * 3600));
     } catch (const PreferenceStoreError &) {
     }
@@ -162,8 +166,9 @@ void KorvaTvApp::updateHomeScreen()
         // The link just went: the board has offlineGrace to see it come back.
         m_graceTimer->start(offlineGrace);
     }
-    const QString key =
-        m_demoStarting || m_client->isConnected() || boardRidesOutTheBlip() ? callBoardScreenKey() : pairingScreenKey();
+    const QString key = m_demoStarting || m_client->isConnected() || boardRidesOutTheBlip()
+                            ? callBoardScreenKey()
+                            : pairingScreenKey();
     if (key == m_homeScreenKey)
         return;
     m_homeScreenKey = key;
@@ -213,7 +218,8 @@ TvBoardController *KorvaTvApp::createBoardController(KorvaSatelliteClient *clien
         auto announcer = std::make_shared<TvCallAnnouncer>(m_services.createSpeaker());
         announcer->setLocale(locale());
         // Calls are said in the board's language, switched with it.
-        connect(this, &KorvaTvApp::localeChanged, announcer.get(), [this, voice = announcer.get()] { voice->setLocale(locale()); });
+        connect(this, &KorvaTvApp::localeChanged, announcer.get(),
+                [this, voice = announcer.get()] { voice->setLocale(locale()); });
         controller->callVoice = std::move(announcer);
     }
     // The screen owns it; QML's collector must not take an object handed out by an invokable.

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "korva_desktop_updater.h"
@@ -26,7 +26,8 @@ class TvScreenKeeper;
 ///
 /// Home is the call board while the client is connected (in demo, from the first frame on), and stays
 /// the board through a blip: while the client, holding its lease, reconnects by itself, for at most
-/// offlineGrace. Every other state shows the pairing screen. The two carry different keys, so each switch builds the other screen afresh.
+/// offlineGrace. Every other state shows the pairing screen. The two carry different keys, so each switch
+/// builds the other screen afresh.
 class KorvaTvApp : public QObject {
     Q_OBJECT
     QML_ELEMENT

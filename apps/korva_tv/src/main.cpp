@@ -1,6 +1,5 @@
 #include <atomic>
 #include <memory>
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,11 +76,13 @@ void logStartMilestones(QQuickWindow *window, KorvaTvApp &korva, QElapsedTimer s
                 milestones->firstFrameLogged = true;
                 logTvApp(QStringLiteral("First frame %1 ms after start: the %2")
                              .arg(QString::number(sinceEntry.elapsed()),
-                                  milestones->frameShowsBoard ? QStringLiteral("call board") : QStringLiteral("pairing screen")));
+                                  milestones->frameShowsBoard ? QStringLiteral("call board")
+                                                              : QStringLiteral("pairing screen")));
             }
             if (milestones->frameShowsLiveBoard && !milestones->liveBoardLogged) {
                 milestones->liveBoardLogged = true;
-                logTvApp(QStringLiteral("Live call board on screen %1 ms after start").arg(sinceEntry.elapsed()));
+                logTvApp(
+                    QStringLiteral("Live call board on screen %1 ms after start").arg(sinceEntry.elapsed()));
             }
         },
         Qt::DirectConnection);
@@ -124,7 +125,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Asked now, answered by the time the first screen animates.
     ReducedMotion::prefetch();
-    // Before any window: without a GPU, the software scene graph (QT_QUICK_BACKEND, QSG_RHI_BACKEND override).
+    // Before any window: without a GPU, the software scene graph (QT_QUICK_BACKEND, QSG_RHI_BACKEND
+    // override).
     logTvApp(QStringLiteral("Scene graph: ") + RenderBackend::chooseAndApply().reason);
     // Made before anything that holds the link or the preferences: from here on, being told to stop
     // ends the event loop and goes through dispose() below, as closing the window does.
@@ -167,7 +169,8 @@ int main(int argc, char *argv[])
     }
     engine.setInitialProperties(initialProperties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window) {
         logTvApp(QStringLiteral("The main window could not be created"));
         return 1;
@@ -182,7 +185,8 @@ int main(int argc, char *argv[])
     else if (options->fullScreen)
         window->showFullScreen();
     if (!options->screenshotFile.isEmpty())
-        new ScreenshotCapture(window, options->screenshotFile, options->screenshotDelayMs, options->screenshotWhenShown);
+        new ScreenshotCapture(window, options->screenshotFile, options->screenshotDelayMs,
+                              options->screenshotWhenShown);
     // Under korva-tv.service: ready once the first frame is on screen, then pinged from this thread, so
     // that a frozen event loop lets systemd's watchdog restart the application.
     KorvaSystemdNotifier systemd;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-
 #include <QList>
 #include <QLocale>
 

@@ -12,7 +12,11 @@ constexpr int pollIntervalMs = 100;
 }
 
 ScreenshotCapture::ScreenshotCapture(QQuickWindow *window, QString file, int delayMs, QString whenShown)
-    : QObject(window), m_window(window), m_file(std::move(file)), m_delayMs(delayMs), m_whenShown(std::move(whenShown))
+    : QObject(window)
+    , m_window(window)
+    , m_file(std::move(file))
+    , m_delayMs(delayMs)
+    , m_whenShown(std::move(whenShown))
 {
     m_poll.setInterval(pollIntervalMs);
     connect(&m_poll, &QTimer::timeout, this, &ScreenshotCapture::poll);

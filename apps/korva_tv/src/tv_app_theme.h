@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;

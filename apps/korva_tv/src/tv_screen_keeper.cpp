@@ -4,7 +4,8 @@
 #include "tv_app_log.h"
 
 TvScreenKeeper::TvScreenKeeper(KorvaDisplaySleepGuard *guard, QObject *parent)
-    : QObject(parent), m_guard(guard)
+    : QObject(parent)
+    , m_guard(guard)
 {
     m_pairingCountdown.setSingleShot(true);
     connect(&m_pairingCountdown, &QTimer::timeout, this, [this] {

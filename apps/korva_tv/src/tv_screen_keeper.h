@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <optional>
-
 #include <QObject>
 #include <QPointer>
 #include <QTimer>

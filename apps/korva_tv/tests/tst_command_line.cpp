@@ -31,8 +31,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("address and port") << QStringLiteral("127.0.0.1:9001") << QStringLiteral("127.0.0.1") << 9001;
-        QTest::newRow("host without port") << QStringLiteral(" pos.local ") << QStringLiteral("pos.local") << 8089;
+        QTest::newRow("address and port")
+            << QStringLiteral("127.0.0.1:9001") << QStringLiteral("127.0.0.1") << 9001;
+        QTest::newRow("host without port")
+            << QStringLiteral(" pos.local ") << QStringLiteral("pos.local") << 8089;
         QTest::newRow("port out of range") << QStringLiteral("127.0.0.1:70000") << QString() << 0;
         QTest::newRow("url") << QStringLiteral("http://127.0.0.1:8089") << QString() << 0;
     }
@@ -54,8 +56,8 @@ private Q_SLOTS:
         QString error;
         const auto options = KorvaTvOptions::parse(
             {QStringLiteral("korva-tv"), QStringLiteral("--screenshot"), QStringLiteral("/tmp/a.png"),
-             QStringLiteral("--size"), QStringLiteral("1280x720"), QStringLiteral("--delay"), QStringLiteral("0"),
-             QStringLiteral("--when-shown"), QStringLiteral("tv_pairing_screen")},
+             QStringLiteral("--size"), QStringLiteral("1280x720"), QStringLiteral("--delay"),
+             QStringLiteral("0"), QStringLiteral("--when-shown"), QStringLiteral("tv_pairing_screen")},
             &error);
         QVERIFY2(options.has_value(), qPrintable(error));
         QCOMPARE(options->screenshotFile, QStringLiteral("/tmp/a.png"));
@@ -75,10 +77,12 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList{} << true << false << 0;
         QTest::newRow("kiosk") << QStringList{QStringLiteral("--kiosk")} << true << true << 0;
         QTest::newRow("kiosk on the second screen")
-            << QStringList{QStringLiteral("--kiosk"), QStringLiteral("--screen"), QStringLiteral("2")} << true << true << 2;
-        QTest::newRow("screen zero") << QStringList{QStringLiteral("--screen"), QStringLiteral("0")} << false << false << 0;
-        QTest::newRow("screen by name") << QStringList{QStringLiteral("--screen"), QStringLiteral("HDMI-1")} << false
-                                        << false << 0;
+            << QStringList{QStringLiteral("--kiosk"), QStringLiteral("--screen"), QStringLiteral("2")} << true
+            << true << 2;
+        QTest::newRow("screen zero") << QStringList{QStringLiteral("--screen"), QStringLiteral("0")} << false
+                                     << false << 0;
+        QTest::newRow("screen by name")
+            << QStringList{QStringLiteral("--screen"), QStringLiteral("HDMI-1")} << false << false << 0;
     }
     void kioskOptions()
     {
@@ -87,7 +91,8 @@ private Q_SLOTS:
         QFETCH(bool, kiosk);
         QFETCH(int, screen);
         QString error;
-        const auto options = KorvaTvOptions::parse(QStringList{QStringLiteral("korva-tv")} + arguments, &error);
+        const auto options =
+            KorvaTvOptions::parse(QStringList{QStringLiteral("korva-tv")} + arguments, &error);
         QCOMPARE(options.has_value(), valid);
         if (!valid) {
             QVERIFY(error.contains(QStringLiteral("--screen")));
@@ -151,7 +156,8 @@ private Q_SLOTS:
     void helpIsNotAMistake()
     {
         QString error;
-        const auto options = KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--help")}, &error);
+        const auto options =
+            KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--help")}, &error);
         QVERIFY(options.has_value());
         QVERIFY(options->helpText.contains(QStringLiteral("--screenshot")));
     }
@@ -162,10 +168,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("usage");
         QTest::newRow("by its path") << QStringLiteral("/opt/korva/bin/korva-tv")
                                      << QStringLiteral("Usage: korva-tv [options]");
-        QTest::newRow("by its name") << QStringLiteral("korva-tv") << QStringLiteral("Usage: korva-tv [options]");
-        QTest::newRow("renamed") << QStringLiteral("./build/tv-board") << QStringLiteral("Usage: tv-board [options]");
-        QTest::newRow("the macOS bundle") << QStringLiteral("/Applications/Korva TV.app/Contents/MacOS/Korva TV")
-                                          << QStringLiteral("Usage: Korva TV [options]");
+        QTest::newRow("by its name") << QStringLiteral("korva-tv")
+                                     << QStringLiteral("Usage: korva-tv [options]");
+        QTest::newRow("renamed") << QStringLiteral("./build/tv-board")
+                                 << QStringLiteral("Usage: tv-board [options]");
+        QTest::newRow("the macOS bundle")
+            << QStringLiteral("/Applications/Korva TV.app/Contents/MacOS/Korva TV")
+            << QStringLiteral("Usage: Korva TV [options]");
     }
     void helpNamesTheProgramByItsExecutable()
     {
@@ -185,7 +194,8 @@ private Q_SLOTS:
     void mistakesAreExplained()
     {
         QString error;
-        QVERIFY(!KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--size"), QStringLiteral("huge")}, &error));
+        QVERIFY(!KorvaTvOptions::parse(
+            {QStringLiteral("korva-tv"), QStringLiteral("--size"), QStringLiteral("huge")}, &error));
         QVERIFY(error.contains(QStringLiteral("--size")));
         QVERIFY(!KorvaTvOptions::parse({QStringLiteral("korva-tv"), QStringLiteral("--bogus")}, &error));
         QVERIFY(!error.isEmpty());

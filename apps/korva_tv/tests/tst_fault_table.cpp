@@ -2,15 +2,6 @@
 // master simulator. Every row ends with the same checks: the board shows the master's kitchen, the
 // lease is held, the change queued meanwhile reached the kitchen once, the brand media are whole, and
 // each order that became ready chimed once.
-#include "board_harness.h"
-#include "korva_pairing_screen_state.h"
-#include "korva_tv_app.h"
-#include "master_simulator.h"
-#include "memory_preference_store.h"
-#include "memory_secret_store.h"
-#include "simulated_kitchen.h"
-#include "test_support.h"
-
 #include <algorithm>
 #include <map>
 #include <QCryptographicHash>
@@ -22,6 +13,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "board_harness.h"
+#include "korva_pairing_screen_state.h"
+#include "korva_tv_app.h"
+#include "master_simulator.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
+#include "simulated_kitchen.h"
+#include "test_support.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ const QString kPairingCode = QStringLiteral("135790");
 // Generous for a loaded machine; a passing row never waits it out.
 constexpr int kSettleMs = 15000;
 
-QJsonObject takeaway(int n) {
+QJsonObject takeaway(int n)
+{
     const QString id = QStringLiteral("ko-%1").arg(n);
     return {{QStringLiteral("id"), id},
             {QStringLiteral("order_number"), QStringLiteral("A%1").arg(n)},
@@ -69,11 +70,13 @@ QJsonObject takeaway(int n) {
                                     {QStringLiteral("status"), QStringLiteral("preparing")}}}}};
 }
 
-QJsonObject readyBump(const QString &orderId) {
+QJsonObject readyBump(const QString &orderId)
+{
     return {{QStringLiteral("order_id"), orderId}, {QStringLiteral("status"), QStringLiteral("ready")}};
 }
 
-QStringList idsOf(const QList<KitchenOrder> &orders) {
+QStringList idsOf(const QList<KitchenOrder> &orders)
+{
     QStringList ids;
     for (const KitchenOrder &order : orders)
         ids.append(order.id());
@@ -81,31 +84,36 @@ QStringList idsOf(const QList<KitchenOrder> &orders) {
 }
 
 /// A column of the board as the master's kitchen holds it now, derived afresh.
-QStringList kitchenColumn(const MasterSimulator &master, BoardOrderViews::Column column) {
+QStringList kitchenColumn(const MasterSimulator &master, BoardOrderViews::Column column)
+{
     QList<KitchenOrder> orders;
     for (const QJsonValue &value : master.kitchen()->kitchenOrders())
         orders.append(KitchenOrder::fromMap(value.toObject()));
     return idsOf(BoardOrderViews::derive(orders, column));
 }
 
-QStringList keysOf(const QList<QJsonObject> &entries) {
+QStringList keysOf(const QList<QJsonObject> &entries)
+{
     QStringList keys;
     for (const QJsonObject &entry : entries)
         keys.append(entry.value(QLatin1StringView("idempotency_key")).toString());
     return keys;
 }
 
-QString sha256Of(const QByteArray &bytes) {
+QString sha256Of(const QByteArray &bytes)
+{
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-QByteArray readAll(const QString &path) {
+QByteArray readAll(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// Whether `wanted` appears in `seen` in that order, other entries between.
-bool inOrder(const QStringList &seen, const QStringList &wanted) {
+bool inOrder(const QStringList &seen, const QStringList &wanted)
+{
     qsizetype at = 0;
     for (const QString &entry : seen) {
         if (at < wanted.size() && entry == wanted.at(at))
@@ -118,7 +126,9 @@ bool inOrder(const QStringList &seen, const QStringList &wanted) {
 /// chime, and the masters it may meet.
 struct Service {
     explicit Service(Fault fault)
-        : fault(fault) {}
+        : fault(fault)
+    {
+    }
 
     const Fault fault;
     QTemporaryDir servedMedia; // empty: the masters serve what they publish only
@@ -148,7 +158,8 @@ struct Service {
     QByteArray logo = "the brand's logo, first edition";
     std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
 
-    ~Service() {
+    ~Service()
+    {
         board.reset();
         pairing.reset();
         if (app)
@@ -156,19 +167,22 @@ struct Service {
         app.reset();
     }
 
-    MasterSimConfig config() const {
+    MasterSimConfig config() const
+    {
         MasterSimConfig config = MasterSimConfig::forTests();
         config.mediaDirectory = servedMedia.path();
         return config;
     }
 
-    void watch(MasterSimulator &master) {
+    void watch(MasterSimulator &master)
+    {
         QObject::connect(&master, &MasterSimulator::linkOpened, &master, [this] { ++linksOpened; });
         SimulatedKitchen *kitchen = master.kitchen();
         QObject::connect(kitchen, &SimulatedKitchen::eventRaised, kitchen,
                          [this, kitchen](const QString &event) { noteStatuses(*kitchen, event); });
     }
-    void noteStatuses(const SimulatedKitchen &kitchen, const QString &event) {
+    void noteStatuses(const SimulatedKitchen &kitchen, const QString &event)
+    {
         for (const QJsonValue &value : kitchen.kitchenOrders()) {
             const QJsonObject order = value.toObject();
             const QString id = order.value(QLatin1StringView("id")).toString();
@@ -180,7 +194,8 @@ struct Service {
         }
     }
 
-    bool setUp() {
+    bool setUp()
+    {
         steady.start();
         MasterSimConfig base = config();
         elsewhere = std::make_unique<MasterSimulator>(base);
@@ -230,7 +245,8 @@ struct Service {
         return QCoro::waitFor(client->connectToMaster(QStringLiteral("127.0.0.1"), primary->port()));
     }
 
-    KorvaSatelliteClient *createClient(QObject *parent) {
+    KorvaSatelliteClient *createClient(QObject *parent)
+    {
         auto *created =
             new KorvaSatelliteClient({preferences, secrets, [] { return QDateTime::currentDateTime(); },
                                       [this] { return steady.elapsed(); }},
@@ -251,14 +267,17 @@ struct Service {
         return created;
     }
 
-    QString cached(const QString &name) const {
+    QString cached(const QString &name) const
+    {
         return QDir(support.filePath(QStringLiteral("korva_media_cache"))).filePath(name);
     }
-    QStringList partialDownloads() const {
+    QStringList partialDownloads() const
+    {
         return QDir(support.filePath(QStringLiteral("korva_media_cache")))
             .entryList({QStringLiteral("*.part")}, QDir::AllEntries | QDir::Hidden | QDir::System);
     }
-    int totalReadyTurns() const {
+    int totalReadyTurns() const
+    {
         int total = 0;
         for (const int turns : readyTurns)
             total += turns;
@@ -267,7 +286,8 @@ struct Service {
     bool connected() const { return client && client->state() == SatelliteConnectionState::connected; }
 
     /// A change made while the screen works, waiting in the outbox for the master.
-    void queueChange() {
+    void queueChange()
+    {
         const QJsonObject entry{{QStringLiteral("idempotency_key"), kQueuedKey},
                                 {QStringLiteral("path"), kQueuedPath},
                                 {QStringLiteral("body"), readyBump(kQueuedOrder)},
@@ -278,7 +298,8 @@ struct Service {
             QString::fromUtf8(QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact)));
         QCoro::waitFor(client->loadOfflineOutbox());
     }
-    QStringList storedOutboxKeys() const {
+    QStringList storedOutboxKeys() const
+    {
         const auto stored = preferences->string(KorvaSatelliteClient::outboxPreferenceKey());
         QList<QJsonObject> entries;
         for (const QJsonValue &value : QJsonDocument::fromJson(stored.value_or(QString()).toUtf8()).array())
@@ -287,13 +308,15 @@ struct Service {
     }
 
     /// The kitchen moves on while the screen may not hear of it: a new ticket, one served.
-    void kitchenMovesOn(MasterSimulator &master) {
+    void kitchenMovesOn(MasterSimulator &master)
+    {
         master.kitchen()->createOrder(takeaway(6));
         master.kitchen()->removeOrder(QStringLiteral("ko-3"));
     }
 
     /// Waits for the pairing screen and builds its state.
-    bool pairingScreenComesUp() {
+    bool pairingScreenComesUp()
+    {
         if (!QTest::qWaitFor([this] { return app->homeScreenKey() == KorvaTvApp::pairingScreenKey(); },
                              kSettleMs))
             return false;
@@ -301,10 +324,12 @@ struct Service {
         pairing->setClient(client);
         return true;
     }
-    bool errorShown(const QString &code) {
+    bool errorShown(const QString &code)
+    {
         return QTest::qWaitFor([&] { return errors.contains(code); }, kSettleMs);
     }
-    bool mediaFailureLogged() {
+    bool mediaFailureLogged()
+    {
         const QString line = QStringLiteral("[KorvaMediaCache] ");
         return QTest::qWaitFor(
             [&] {
@@ -314,16 +339,19 @@ struct Service {
             },
             kSettleMs);
     }
-    bool linkDropped() {
+    bool linkDropped()
+    {
         return QTest::qWaitFor([&] { return states.contains(SatelliteConnectionState::disconnected); },
                                kSettleMs);
     }
-    bool reconnected(int linksBefore) {
+    bool reconnected(int linksBefore)
+    {
         return QTest::qWaitFor([&] { return linksOpened > linksBefore && connected(); }, kSettleMs);
     }
 
     /// Plays the row's fault and waits until the screen has met it; false when it never did.
-    bool play() {
+    bool play()
+    {
         MasterSimulator &master = *current;
         const int links = linksOpened;
         states.clear();
@@ -456,7 +484,8 @@ struct Service {
     }
 
     /// The fault goes away (or the user does what the screen asks); the board comes back.
-    bool recover() {
+    bool recover()
+    {
         MasterSimulator &master = *current;
         switch (fault) {
         case Fault::pongWithheld:
@@ -490,7 +519,8 @@ struct Service {
 
     /// The link goes once more and comes back: what the last connection brings (snapshot, replay,
     /// media) has been through a whole connection at least once since the fault.
-    bool cycleTheLink() {
+    bool cycleTheLink()
+    {
         const int links = linksOpened;
         current->closeLinks();
         return reconnected(links);
@@ -507,7 +537,8 @@ class TestFaultTable : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void theBoardComesThrough_data() {
+    void theBoardComesThrough_data()
+    {
         // Each row: the fault, and whether the pairing screen takes over meanwhile (the lease dropped
         // or refused). Afterwards, every row: the board shows the kitchen, the lease is held, the
         // queued change reached the kitchen once, the media are whole, one chime per order ready.
@@ -531,7 +562,8 @@ private Q_SLOTS:
         QTest::newRow("disk full for the media cache") << Fault::mediaDiskFull << false;
         QTest::newRow("disk full for the preferences") << Fault::preferencesDiskFull << false;
     }
-    void theBoardComesThrough() {
+    void theBoardComesThrough()
+    {
         QFETCH(Fault, fault);
         QFETCH(bool, pairingMeanwhile);
         if (fault == Fault::mediaDiskFull && !QFile::exists(QStringLiteral("/dev/full")))

@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -64,7 +63,8 @@ QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, KorvaTvApp &app,
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korva/Tv/qml/Main.qml")));
-    return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow *>(engine.rootObjects().first()) : nullptr;
+    return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow *>(engine.rootObjects().first())
+                                            : nullptr;
 }
 
 } // namespace
@@ -92,9 +92,12 @@ private Q_SLOTS:
         QTest::newRow("blank") << QVariant(QStringLiteral("   ")) << QStringLiteral("fr_FR") << 0;
         QTest::newRow("ar") << QVariant(QStringLiteral("ar")) << QStringLiteral("ar_MA") << 1;
         QTest::newRow("AR upper case") << QVariant(QStringLiteral("AR")) << QStringLiteral("ar_MA") << 1;
-        QTest::newRow("ar_MA with blanks") << QVariant(QStringLiteral("  ar_MA ")) << QStringLiteral("ar_MA") << 1;
-        QTest::newRow("the word arabic") << QVariant(QStringLiteral("Arabic")) << QStringLiteral("ar_MA") << 1;
-        QTest::newRow("fr is the current one") << QVariant(QStringLiteral("fr")) << QStringLiteral("fr_FR") << 0;
+        QTest::newRow("ar_MA with blanks")
+            << QVariant(QStringLiteral("  ar_MA ")) << QStringLiteral("ar_MA") << 1;
+        QTest::newRow("the word arabic")
+            << QVariant(QStringLiteral("Arabic")) << QStringLiteral("ar_MA") << 1;
+        QTest::newRow("fr is the current one")
+            << QVariant(QStringLiteral("fr")) << QStringLiteral("fr_FR") << 0;
         QTest::newRow("en") << QVariant(QStringLiteral("en")) << QStringLiteral("fr_FR") << 0;
         QTest::newRow("de") << QVariant(QStringLiteral("de_DE")) << QStringLiteral("fr_FR") << 0;
         QTest::newRow("not a text") << QVariant(42) << QStringLiteral("fr_FR") << 0;
@@ -154,7 +157,9 @@ private Q_SLOTS:
         QCOMPARE(app.spotlightDurationMs(), 10000);
         // init ran up to discovery without being awaited.
         QTRY_COMPARE(fixture.client->initDiscoveryStarts, 1);
-        QVERIFY(!fixture.preferences->string(QStringLiteral("korva_mesh_tv_device_id")).value_or(QString()).isEmpty());
+        QVERIFY(!fixture.preferences->string(QStringLiteral("korva_mesh_tv_device_id"))
+                     .value_or(QString())
+                     .isEmpty());
 
         app.dispose();
         app.dispose();
@@ -220,7 +225,8 @@ private Q_SLOTS:
         auto *button = window->findChild<QQuickItem *>(QStringLiteral("korva_demo_mode_btn"));
         QVERIFY(button);
         QVERIFY(button->height() >= 48);
-        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          button->mapToScene(button->boundingRect().center()).toPoint());
         QTRY_COMPARE(app.homeScreenKey(), KorvaTvApp::callBoardScreenKey());
         QVERIFY(fixture.client->isDemoMode());
         QTRY_VERIFY(window->findChild<QQuickItem *>(QStringLiteral("tv_call_board_screen")));

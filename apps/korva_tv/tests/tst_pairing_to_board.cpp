@@ -1,6 +1,5 @@
 // The application from the pairing screen to the board, against a simulated master announcing on loopback.
 #include <memory>
-
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,8 +49,8 @@ struct PairingApp {
             .preferences = preferences,
             .createClient =
                 [this](QObject *parent) {
-                    client = new KorvaSatelliteClient({preferences, secrets, [] { return QDateTime::currentDateTime(); }},
-                                                      parent);
+                    client = new KorvaSatelliteClient(
+                        {preferences, secrets, [] { return QDateTime::currentDateTime(); }}, parent);
                     client->setDiscoveryPort(discoveryPort);
                     client->scanPrefixSource = [] { return QStringList{}; };
                     client->authTimeout = 2000ms;
@@ -119,7 +118,8 @@ bool activateCardOf(PairingApp &fixture, const MasterSimulator &master)
 bool boardOf(PairingApp &fixture, const MasterSimulator &master)
 {
     return activateCardOf(fixture, master) &&
-           QTest::qWaitFor([&] { return fixture.app->homeScreenKey() == KorvaTvApp::callBoardScreenKey(); }, 5000);
+           QTest::qWaitFor([&] { return fixture.app->homeScreenKey() == KorvaTvApp::callBoardScreenKey(); },
+                           5000);
 }
 
 } // namespace

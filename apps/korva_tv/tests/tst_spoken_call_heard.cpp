@@ -43,14 +43,16 @@ private Q_SLOTS:
         announcer.leadIn = 10ms;
         announcer.setLocale(arabic ? KorvaLocaleNotifier::arabic() : KorvaLocaleNotifier::french());
         QSignalSpy spoken(voice, &KorvaSpeaker::finished);
-        announcer.call(KitchenOrder::fromMap({{QStringLiteral("id"), QStringLiteral("ko-106")},
-                                               {QStringLiteral("order_number"), QStringLiteral("106")},
-                                               {QStringLiteral("order_type"), QStringLiteral("counter")},
-                                               {QStringLiteral("status"), QStringLiteral("ready")},
-                                               {QStringLiteral("created_at"), QStringLiteral("2026-12-21T12:00:00")}}));
+        announcer.call(
+            KitchenOrder::fromMap({{QStringLiteral("id"), QStringLiteral("ko-106")},
+                                   {QStringLiteral("order_number"), QStringLiteral("106")},
+                                   {QStringLiteral("order_type"), QStringLiteral("counter")},
+                                   {QStringLiteral("status"), QStringLiteral("ready")},
+                                   {QStringLiteral("created_at"), QStringLiteral("2026-12-21T12:00:00")}}));
         // The voice starts speech-dispatcher the first time: allow for it.
         QVERIFY2(spoken.wait(30000), "the call never ended");
-        QVERIFY2(recording.waitForLength(std::chrono::milliseconds((recording.length() + 24000) * 1000 / 48000), 10s),
+        QVERIFY2(recording.waitForLength(
+                     std::chrono::milliseconds((recording.length() + 24000) * 1000 / 48000), 10s),
                  qPrintable(recording.error()));
         recording.stop();
         // A spoken sentence: well over half a second of sound above -40 dBFS.

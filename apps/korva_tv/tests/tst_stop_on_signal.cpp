@@ -1,7 +1,6 @@
 // The built application, linked to a simulated master, told to stop by a signal: it says it is going
 // away on the link, leaves its preferences whole and exits with status 0.
 #include <algorithm>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -96,7 +95,9 @@ void TestStopOnSignal::stopsCleanly_data()
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("linkUp");
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        const QByteArray name = signalNumber == SIGTERM ? "SIGTERM" : signalNumber == SIGINT ? "SIGINT" : "SIGHUP";
+        const QByteArray name = signalNumber == SIGTERM  ? "SIGTERM"
+                                : signalNumber == SIGINT ? "SIGINT"
+                                                         : "SIGHUP";
         QTest::newRow((name + " on an open link").constData()) << signalNumber << true;
         QTest::newRow((name + " as the link opens").constData()) << signalNumber << false;
     }
@@ -125,7 +126,8 @@ void TestStopOnSignal::stopsCleanly()
     if (!linkUp && underAddressSanitizer()) {
         // Stopped in the middle of connecting, the application ends with that coroutine suspended for
         // good; LeakSanitizer would report its frames, never freed, and change the exit status.
-        QStringList options = environment.value(QStringLiteral("ASAN_OPTIONS")).split(u':', Qt::SkipEmptyParts);
+        QStringList options =
+            environment.value(QStringLiteral("ASAN_OPTIONS")).split(u':', Qt::SkipEmptyParts);
         options.append(QStringLiteral("detect_leaks=0"));
         environment.insert(QStringLiteral("ASAN_OPTIONS"), options.join(u':'));
     }
@@ -181,7 +183,8 @@ void TestStopOnSignal::stopsCleanly()
     QSettings preferences(settingsFile, QSettings::IniFormat);
     QCOMPARE(preferences.status(), QSettings::NoError);
     QCOMPARE(preferences.value(QStringLiteral("korva_mesh_tv_device_id")).toString(), deviceId);
-    QCOMPARE(preferences.value(QStringLiteral("korva_mesh_tv_master_ip")).toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(preferences.value(QStringLiteral("korva_mesh_tv_master_ip")).toString(),
+             QStringLiteral("127.0.0.1"));
     QCOMPARE(preferences.value(QStringLiteral("korva_mesh_tv_master_port")).toInt(), int(master.port()));
 #endif
 }

@@ -86,7 +86,8 @@ class TestTvBoardController : public QObject {
     }
     std::unique_ptr<TvBoardController> makeController(std::chrono::milliseconds spotlight = 10s)
     {
-        auto controller = std::make_unique<TvBoardController>(m_client.get(), m_fixture->preferences, spotlight);
+        auto controller =
+            std::make_unique<TvBoardController>(m_client.get(), m_fixture->preferences, spotlight);
         controller->soundCue = m_cue;
         return controller;
     }
@@ -113,7 +114,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::newRow("auto") << QStringLiteral("auto") << int(TvDisplayMode::automatic);
         QTest::newRow("board") << QStringLiteral("board") << int(TvDisplayMode::board);
-        QTest::newRow("board upper case with blanks") << QStringLiteral("  BOARD \n") << int(TvDisplayMode::board);
+        QTest::newRow("board upper case with blanks")
+            << QStringLiteral("  BOARD \n") << int(TvDisplayMode::board);
         QTest::newRow("diaporama mixed case") << QStringLiteral("Diaporama") << int(TvDisplayMode::diaporama);
         QTest::newRow("empty") << QString() << int(TvDisplayMode::automatic);
         QTest::newRow("unknown") << QStringLiteral("slideshow") << int(TvDisplayMode::automatic);
@@ -144,10 +146,10 @@ private Q_SLOTS:
         QTest::newRow("nothing stored") << QVariant() << QVariant() << QVariant() << false
                                         << int(TvDisplayMode::automatic) << true << true;
         QTest::newRow("board with blanks, chime off")
-            << QVariant(QStringLiteral(" BOARD ")) << QVariant(false) << QVariant() << false << int(TvDisplayMode::board)
-            << false << true;
-        QTest::newRow("unknown code") << QVariant(QStringLiteral("cinema")) << QVariant(true) << QVariant() << false
-                                      << int(TvDisplayMode::automatic) << true << true;
+            << QVariant(QStringLiteral(" BOARD ")) << QVariant(false) << QVariant() << false
+            << int(TvDisplayMode::board) << false << true;
+        QTest::newRow("unknown code") << QVariant(QStringLiteral("cinema")) << QVariant(true) << QVariant()
+                                      << false << int(TvDisplayMode::automatic) << true << true;
         QTest::newRow("diaporama, no burn-in protection")
             << QVariant(QStringLiteral("diaporama")) << QVariant() << QVariant(false) << false
             << int(TvDisplayMode::diaporama) << true << false;
@@ -185,8 +187,10 @@ private Q_SLOTS:
             controller->setDisplayMode(TvDisplayMode::diaporama);
             controller->setAudioChimeEnabled(false);
             QCOMPARE(changed.count(), 2);
-            QCOMPARE(m_fixture->preferences->string(TvBoardController::displayModeKey()), QStringLiteral("diaporama"));
-            QCOMPARE(m_fixture->preferences->boolean(TvBoardController::audioChimeKey()), std::optional<bool>(false));
+            QCOMPARE(m_fixture->preferences->string(TvBoardController::displayModeKey()),
+                     QStringLiteral("diaporama"));
+            QCOMPARE(m_fixture->preferences->boolean(TvBoardController::audioChimeKey()),
+                     std::optional<bool>(false));
         }
         auto reopened = makeController();
         QCOMPARE(reopened->displayMode(), TvDisplayMode::diaporama);
@@ -290,7 +294,8 @@ private Q_SLOTS:
         QElapsedTimer elapsed;
         elapsed.start();
         connect(controller.get(), &TvBoardController::changed, this, [&] {
-            const QString pinned = controller->pinnedSpotlightOrder() ? controller->pinnedSpotlightOrder()->id() : QString();
+            const QString pinned =
+                controller->pinnedSpotlightOrder() ? controller->pinnedSpotlightOrder()->id() : QString();
             if (!pinned.isEmpty() && (presented.isEmpty() || presented.last().first != pinned))
                 presented.append({pinned, elapsed.elapsed()});
         });
@@ -301,7 +306,8 @@ private Q_SLOTS:
         bumpReady(QStringLiteral("c"));
         QCOMPARE(controller->spotlightSequence(), 1);
         QCOMPARE(m_cue->plays, 1);
-        QCOMPARE(ids(controller->waitingSpotlights()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(ids(controller->waitingSpotlights()),
+                 (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
         QTRY_COMPARE(controller->spotlightSequence(), 3);
         QCOMPARE(m_cue->plays, 3);
         QCOMPARE(controller->spotlightOrderId(), QStringLiteral("c"));
@@ -380,7 +386,8 @@ private Q_SLOTS:
 
     void hiddenOrderChangesNothing()
     {
-        setOrders({order(QStringLiteral("dine"), QStringLiteral("1"), QStringLiteral("preparing"), QStringLiteral("dineIn"))});
+        setOrders({order(QStringLiteral("dine"), QStringLiteral("1"), QStringLiteral("preparing"),
+                         QStringLiteral("dineIn"))});
         auto controller = makeController();
         bumpReady(QStringLiteral("dine"));
         QTest::qWait(20);
@@ -458,7 +465,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("effectiveSlides");
         const QJsonArray none;
         const QJsonArray ready{order(QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("ready"))};
-        const QJsonArray preparing{order(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("preparing"))};
+        const QJsonArray preparing{
+            order(QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("preparing"))};
         const QJsonArray own{slide(QStringLiteral("s1"), true), slide(QStringLiteral("s2"), false),
                              slide(QStringLiteral("s3"), true)};
         const QJsonArray inactive{slide(QStringLiteral("s1"), false)};
@@ -468,7 +476,8 @@ private Q_SLOTS:
         QTest::newRow("auto, an order in preparation") << automatic << preparing << own << false << 2;
         QTest::newRow("auto, quiet, no active slide") << automatic << none << inactive << false << 0;
         QTest::newRow("board, quiet") << int(TvDisplayMode::board) << none << own << false << 2;
-        QTest::newRow("diaporama, orders ready") << int(TvDisplayMode::diaporama) << ready << inactive << true << 0;
+        QTest::newRow("diaporama, orders ready")
+            << int(TvDisplayMode::diaporama) << ready << inactive << true << 0;
     }
     void shouldShowDiaporama()
     {
@@ -490,7 +499,8 @@ private Q_SLOTS:
 
     void emptyIdentityFallsBackToDefaultSlides()
     {
-        // An empty array reads as the built-in slides; one holding no object leaves the identity without slides.
+        // An empty array reads as the built-in slides; one holding no object leaves the identity without
+        // slides.
         m_client->applySnapshot({{QStringLiteral("visual_identity"),
                                   QJsonObject{{QStringLiteral("promo_banners"), QJsonArray{1}}}}});
         QVERIFY(m_client->visualIdentity().promoBanners().isEmpty());
@@ -518,7 +528,8 @@ private Q_SLOTS:
         QVERIFY(voice->called.isEmpty());
 
         controller->setVoiceCallsEnabled(true);
-        QCOMPARE(m_fixture->preferences->boolean(TvBoardController::voiceCallsKey()), std::optional<bool>(true));
+        QCOMPARE(m_fixture->preferences->boolean(TvBoardController::voiceCallsKey()),
+                 std::optional<bool>(true));
         QTRY_VERIFY(!controller->waitingSpotlights().size());
         bumpReady(QStringLiteral("b"));
         QTRY_COMPARE(voice->called, QStringList{QStringLiteral("b")});
@@ -599,7 +610,8 @@ private Q_SLOTS:
         QCOMPARE(m_cue->plays, 1);
         if (then == u"off") {
             controller->setRecallEnabled(false);
-            QCOMPARE(m_fixture->preferences->boolean(TvBoardController::recallKey()), std::optional<bool>(false));
+            QCOMPARE(m_fixture->preferences->boolean(TvBoardController::recallKey()),
+                     std::optional<bool>(false));
         } else if (then.isEmpty()) {
             setOrders({order(QStringLiteral("z"), QStringLiteral("109"), QStringLiteral("preparing"))});
         } else {

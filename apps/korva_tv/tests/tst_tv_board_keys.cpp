@@ -15,7 +15,8 @@ private Q_SLOTS:
         const int none = Qt::NoModifier;
         QTest::newRow("Menu") << int(Qt::Key_Menu) << none << int(TvBoardKeys::OpenSettings);
         QTest::newRow("M") << int(Qt::Key_M) << none << int(TvBoardKeys::OpenSettings);
-        QTest::newRow("Shift+M") << int(Qt::Key_M) << int(Qt::ShiftModifier) << int(TvBoardKeys::OpenSettings);
+        QTest::newRow("Shift+M") << int(Qt::Key_M) << int(Qt::ShiftModifier)
+                                 << int(TvBoardKeys::OpenSettings);
         QTest::newRow("Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << int(TvBoardKeys::NoIntent);
         QTest::newRow("F10") << int(Qt::Key_F10) << none << int(TvBoardKeys::OpenSettings);
         QTest::newRow("Alt+F10") << int(Qt::Key_F10) << int(Qt::AltModifier) << int(TvBoardKeys::NoIntent);
@@ -24,7 +25,8 @@ private Q_SLOTS:
         QTest::newRow("Return") << int(Qt::Key_Return) << none << int(TvBoardKeys::OpenSettings);
         QTest::newRow("Select") << int(Qt::Key_Select) << none << int(TvBoardKeys::OpenSettings);
         QTest::newRow("main Enter") << int(Qt::Key_Enter) << none << int(TvBoardKeys::OpenSettings);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << int(TvBoardKeys::NoIntent);
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << int(TvBoardKeys::NoIntent);
         QTest::newRow("Space") << int(Qt::Key_Space) << none << int(TvBoardKeys::NoIntent);
         QTest::newRow("arrow") << int(Qt::Key_Down) << none << int(TvBoardKeys::NoIntent);
         QTest::newRow("Escape") << int(Qt::Key_Escape) << none << int(TvBoardKeys::NoIntent);

@@ -1,7 +1,7 @@
-#include <QSignalSpy>
-#include <QTest>
 #include <cmath>
 #include <limits>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "tv_board_grids.h"
 #include "tv_board_layout_metrics.h"
@@ -90,7 +90,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("portrait");
         QTest::newRow("1920x1080") << QSizeF(1920, 1080) << false << false << false << false << true << false;
         QTest::newRow("width 1499") << QSizeF(1499, 1080) << true << false << false << false << true << false;
-        QTest::newRow("width 1500") << QSizeF(1500, 1080) << false << false << false << false << true << false;
+        QTest::newRow("width 1500") << QSizeF(1500, 1080) << false << false << false << false << true
+                                    << false;
         QTest::newRow("height 859") << QSizeF(1920, 859) << true << false << false << false << true << false;
         QTest::newRow("height 860") << QSizeF(1920, 860) << false << false << false << false << true << false;
         QTest::newRow("width 899") << QSizeF(899, 860) << true << false << true << false << true << false;
@@ -101,15 +102,19 @@ private Q_SLOTS:
         QTest::newRow("width 639") << QSizeF(639, 760) << true << true << true << false << false << false;
         QTest::newRow("height 500") << QSizeF(1920, 500) << true << false << false << false << true << false;
         QTest::newRow("height 499") << QSizeF(1920, 499) << true << false << false << true << true << false;
-        QTest::newRow("unbounded") << QSizeF(std::numeric_limits<double>::infinity(), qQNaN()) << false << false
-                                   << false << false << true << false;
+        QTest::newRow("unbounded") << QSizeF(std::numeric_limits<double>::infinity(), qQNaN()) << false
+                                   << false << false << false << true << false;
         QTest::newRow("zero") << QSizeF(0, 0) << true << true << true << true << false << false;
         QTest::newRow("negative") << QSizeF(-5, -5) << true << true << true << true << false << false;
         // Standing screens stack, ready on top, and take the large sizes at the 1080p size turned a quarter.
-        QTest::newRow("portrait 1080x1920") << QSizeF(1080, 1920) << false << false << false << false << false << true;
-        QTest::newRow("portrait 1080x1499") << QSizeF(1080, 1499) << true << false << false << false << false << true;
-        QTest::newRow("portrait 859x1920") << QSizeF(859, 1920) << true << false << true << false << false << true;
-        QTest::newRow("exactly 1.2 times") << QSizeF(1000, 1200) << true << false << false << false << true << false;
+        QTest::newRow("portrait 1080x1920")
+            << QSizeF(1080, 1920) << false << false << false << false << false << true;
+        QTest::newRow("portrait 1080x1499")
+            << QSizeF(1080, 1499) << true << false << false << false << false << true;
+        QTest::newRow("portrait 859x1920")
+            << QSizeF(859, 1920) << true << false << true << false << false << true;
+        QTest::newRow("exactly 1.2 times")
+            << QSizeF(1000, 1200) << true << false << false << false << true << false;
     }
     void flags()
     {
@@ -153,7 +158,8 @@ private Q_SLOTS:
 
     void unboundedCountsAsFullHd()
     {
-        const auto m = metricsFor(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+        const auto m =
+            metricsFor(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
         QCOMPARE(m.width(), 1920.0);
         QCOMPARE(m.height(), 1080.0);
         QCOMPARE(metricsFor(qQNaN(), 700).width(), 1920.0);
@@ -168,33 +174,33 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("expected");
         // header, ticker, pageInset, columnGap, columnInset, columnHeader, logo, brandTitle, clock, date,
         // preparingNumber, heroNumber, readyNumber, columnTitle, tickerText
-        QTest::newRow("1920x1080") << QSizeF(1920, 1080)
-                                   << QList<double>{88, 52, 32, 24, 24, 68, 52, 28, 42, 16, 56, 112, 70, 22, 17};
-        QTest::newRow("1280x720") << QSizeF(1280, 720)
-                                  << QList<double>{72, 46, 20, 16, 16, 56, 42, 22, 34, 13.5, 44, 86, 56, 18, 14.5};
-        QTest::newRow("800x480") << QSizeF(800, 480)
-                                 << QList<double>{54, 36, 16, 12, 10, 42, 34, 18, 24, 12.5, 32, 56, 38, 14, 12.5};
-        QTest::newRow("600x480") << QSizeF(600, 480)
-                                 << QList<double>{54, 36, 12, 10, 10, 42, 32, 16, 22, 12.5, 32, 56, 38, 14, 12.5};
-        QTest::newRow("600x800") << QSizeF(600, 800)
-                                 << QList<double>{58, 40, 12, 10, 12, 46, 32, 16, 22, 12.5, 32, 68, 38, 14, 12.5};
-        QTest::newRow("1280x619") << QSizeF(1280, 619)
-                                  << QList<double>{64, 42, 20, 16, 16, 56, 42, 22, 34, 13.5, 44, 86, 56, 18, 14.5};
-        QTest::newRow("1280x620") << QSizeF(1280, 620)
-                                  << QList<double>{72, 46, 20, 16, 16, 56, 42, 22, 34, 13.5, 44, 86, 56, 18, 14.5};
-        QTest::newRow("850x1080") << QSizeF(850, 1080)
-                                  << QList<double>{72, 46, 16, 12, 14, 50, 38, 20, 28, 12.5, 38, 76, 46, 15, 14.5};
+        QTest::newRow("1920x1080") << QSizeF(1920, 1080) << QList<double>{88, 52, 32, 24,  24, 68, 52, 28,
+                                                                          42, 16, 56, 112, 70, 22, 17};
+        QTest::newRow("1280x720") << QSizeF(1280, 720) << QList<double>{72, 46,   20, 16, 16, 56, 42,  22,
+                                                                        34, 13.5, 44, 86, 56, 18, 14.5};
+        QTest::newRow("800x480") << QSizeF(800, 480) << QList<double>{54, 36,   16, 12, 10, 42, 34,  18,
+                                                                      24, 12.5, 32, 56, 38, 14, 12.5};
+        QTest::newRow("600x480") << QSizeF(600, 480) << QList<double>{54, 36,   12, 10, 10, 42, 32,  16,
+                                                                      22, 12.5, 32, 56, 38, 14, 12.5};
+        QTest::newRow("600x800") << QSizeF(600, 800) << QList<double>{58, 40,   12, 10, 12, 46, 32,  16,
+                                                                      22, 12.5, 32, 68, 38, 14, 12.5};
+        QTest::newRow("1280x619") << QSizeF(1280, 619) << QList<double>{64, 42,   20, 16, 16, 56, 42,  22,
+                                                                        34, 13.5, 44, 86, 56, 18, 14.5};
+        QTest::newRow("1280x620") << QSizeF(1280, 620) << QList<double>{72, 46,   20, 16, 16, 56, 42,  22,
+                                                                        34, 13.5, 44, 86, 56, 18, 14.5};
+        QTest::newRow("850x1080") << QSizeF(850, 1080) << QList<double>{72, 46,   16, 12, 14, 50, 38,  20,
+                                                                        28, 12.5, 38, 76, 46, 15, 14.5};
     }
     void sizes()
     {
         QFETCH(QSizeF, size);
         QFETCH(QList<double>, expected);
         const TvBoardLayoutMetrics m = TvBoardLayoutMetrics::fromConstraints(size);
-        const QList<double> actual{m.headerHeight(),       m.tickerHeight(),   m.pageInset(),
-                                   m.columnGap(),          m.columnInset(),    m.columnHeaderHeight(),
-                                   m.logoSize(),           m.brandTitleSize(), m.clockSize(),
-                                   m.dateSize(),           m.preparingNumberSize(), m.heroNumberSize(),
-                                   m.readyNumberSize(),    m.columnTitleSize(), m.tickerTextSize()};
+        const QList<double> actual{m.headerHeight(),    m.tickerHeight(),        m.pageInset(),
+                                   m.columnGap(),       m.columnInset(),         m.columnHeaderHeight(),
+                                   m.logoSize(),        m.brandTitleSize(),      m.clockSize(),
+                                   m.dateSize(),        m.preparingNumberSize(), m.heroNumberSize(),
+                                   m.readyNumberSize(), m.columnTitleSize(),     m.tickerTextSize()};
         QCOMPARE(actual, expected);
     }
 
@@ -274,38 +280,45 @@ private Q_SLOTS:
         const QSizeF hd(1920, 1080);
         QTest::newRow("none") << hd << QSizeF(700, 900) << 0 << 2 << 1 << 0 << 104.0 << 16.0 << 16.0 << 1;
         QTest::newRow("one") << hd << QSizeF(700, 456) << 1 << 2 << 1 << 1 << 104.0 << 16.0 << 16.0 << 1;
-        QTest::newRow("eight, wide") << hd << QSizeF(700, 456) << 8 << 2 << 4 << 4 << 90.0 << 16.0 << 16.0 << 1;
-        QTest::newRow("nine, wide") << hd << QSizeF(700, 900) << 9 << 3 << 3 << 3 << 104.0 << 16.0 << 16.0 << 1;
-        QTest::newRow("nine, not wide") << hd << QSizeF(600, 900) << 9 << 2 << 5 << 5 << 104.0 << 16.0 << 16.0 << 1;
-        QTest::newRow("below 240 usable") << hd << QSizeF(250, 900) << 4 << 1 << 4 << 4 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("eight, wide") << hd << QSizeF(700, 456) << 8 << 2 << 4 << 4 << 90.0 << 16.0 << 16.0
+                                     << 1;
+        QTest::newRow("nine, wide") << hd << QSizeF(700, 900) << 9 << 3 << 3 << 3 << 104.0 << 16.0 << 16.0
+                                    << 1;
+        QTest::newRow("nine, not wide")
+            << hd << QSizeF(600, 900) << 9 << 2 << 5 << 5 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("below 240 usable")
+            << hd << QSizeF(250, 900) << 4 << 1 << 4 << 4 << 104.0 << 16.0 << 16.0 << 1;
         // 12 rows of 82 do not fit in 852: pages of the 8 whole rows that do, the 84 left shared by the gaps.
         QTest::newRow("thirty") << hd << QSizeF(500, 900) << 30 << 2 << 8 << 15 << 82.0 << 16.0 << 28.0 << 2;
-        QTest::newRow("compact") << QSizeF(1280, 720) << QSizeF(400, 300) << 5 << 2 << 3 << 3 << 244.0 / 3 << 12.0
-                                 << 12.0 << 1;
-        QTest::newRow("small") << QSizeF(600, 480) << QSizeF(300, 200) << 3 << 2 << 2 << 2 << 62.0 << 8.0 << 8.0 << 1;
+        QTest::newRow("compact") << QSizeF(1280, 720) << QSizeF(400, 300) << 5 << 2 << 3 << 3 << 244.0 / 3
+                                 << 12.0 << 12.0 << 1;
+        QTest::newRow("small") << QSizeF(600, 480) << QSizeF(300, 200) << 3 << 2 << 2 << 2 << 62.0 << 8.0
+                               << 8.0 << 1;
         // 26 left over for 2 gaps: each at most doubled, the rest below the last row.
-        QTest::newRow("small, crowded") << QSizeF(600, 480) << QSizeF(300, 200) << 40 << 2 << 3 << 20 << 46.0 << 8.0
-                                        << 16.0 << 7;
-        QTest::newRow("unbounded body") << hd << QSizeF(qInf(), qInf()) << 9 << 3 << 3 << 3 << 104.0 << 16.0 << 16.0
-                                        << 1;
+        QTest::newRow("small, crowded")
+            << QSizeF(600, 480) << QSizeF(300, 200) << 40 << 2 << 3 << 20 << 46.0 << 8.0 << 16.0 << 7;
+        QTest::newRow("unbounded body")
+            << hd << QSizeF(qInf(), qInf()) << 9 << 3 << 3 << 3 << 104.0 << 16.0 << 16.0 << 1;
         // Not even a shrunk tile fits: none shows, and nothing pages.
         QTest::newRow("zero body") << hd << QSizeF(0, 0) << 3 << 1 << 0 << 3 << 0.0 << 16.0 << 16.0 << 1;
         // The board at 1920 x 1080 with 60 tickets: 8 rows of 3, the 16 left shared by 7 gaps.
-        QTest::newRow("sixty, full HD board") << hd << QSizeF(696, 832) << 60 << 3 << 8 << 20 << 82.0 << 16.0
-                                              << 16 + 16.0 / 7 << 3;
-        QTest::newRow("exact fit") << hd << QSizeF(500, 816) << 16 << 2 << 8 << 8 << 82.0 << 16.0 << 16.0 << 1;
-        QTest::newRow("one row more, exact page") << hd << QSizeF(500, 816) << 17 << 2 << 8 << 9 << 82.0 << 16.0
-                                                  << 16.0 << 2;
-        QTest::newRow("a pixel short of 8 rows") << hd << QSizeF(500, 815) << 16 << 2 << 7 << 8 << 82.0 << 16.0
-                                                 << 32.0 << 2;
+        QTest::newRow("sixty, full HD board")
+            << hd << QSizeF(696, 832) << 60 << 3 << 8 << 20 << 82.0 << 16.0 << 16 + 16.0 / 7 << 3;
+        QTest::newRow("exact fit") << hd << QSizeF(500, 816) << 16 << 2 << 8 << 8 << 82.0 << 16.0 << 16.0
+                                   << 1;
+        QTest::newRow("one row more, exact page")
+            << hd << QSizeF(500, 816) << 17 << 2 << 8 << 9 << 82.0 << 16.0 << 16.0 << 2;
+        QTest::newRow("a pixel short of 8 rows")
+            << hd << QSizeF(500, 815) << 16 << 2 << 7 << 8 << 82.0 << 16.0 << 32.0 << 2;
         // The 12 rows bound the tile height only: a page holds every whole row that fits.
-        QTest::newRow("tall, pages past 12 rows") << hd << QSizeF(500, 1800) << 40 << 2 << 14 << 20 << 104.0 << 16.0
-                                                  << 16 + 88.0 / 13 << 2;
-        QTest::newRow("tall, fits past 12 rows") << hd << QSizeF(500, 1800) << 26 << 2 << 13 << 13 << 104.0 << 16.0
-                                                 << 16.0 << 1;
-        QTest::newRow("short, one shrunk row") << hd << QSizeF(500, 108) << 10 << 2 << 1 << 5 << 60.0 << 16.0 << 16.0
-                                               << 5;
-        QTest::newRow("no room for a tile") << hd << QSizeF(500, 68) << 10 << 2 << 0 << 5 << 20.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("tall, pages past 12 rows")
+            << hd << QSizeF(500, 1800) << 40 << 2 << 14 << 20 << 104.0 << 16.0 << 16 + 88.0 / 13 << 2;
+        QTest::newRow("tall, fits past 12 rows")
+            << hd << QSizeF(500, 1800) << 26 << 2 << 13 << 13 << 104.0 << 16.0 << 16.0 << 1;
+        QTest::newRow("short, one shrunk row")
+            << hd << QSizeF(500, 108) << 10 << 2 << 1 << 5 << 60.0 << 16.0 << 16.0 << 5;
+        QTest::newRow("no room for a tile")
+            << hd << QSizeF(500, 68) << 10 << 2 << 0 << 5 << 20.0 << 16.0 << 16.0 << 1;
     }
     void preparingGrid()
     {
@@ -343,8 +356,10 @@ private Q_SLOTS:
         QVERIFY(!TvReadyGrid::showsChannelBadge(95.9));
         QVERIFY(TvReadyGrid::showsChannelBadge(96));
         // Small and compact tiles never reach the badge.
-        QVERIFY(!TvPreparingGrid::showsChannelBadge(TvPreparingGrid::orderGrid(metricsFor(1280, 720), {600, 2000}, 1).tileHeight));
-        QVERIFY(!TvReadyGrid::showsChannelBadge(TvReadyGrid::secondaryGrid(metricsFor(600, 480), {600, 2000}, 1).tileHeight));
+        QVERIFY(!TvPreparingGrid::showsChannelBadge(
+            TvPreparingGrid::orderGrid(metricsFor(1280, 720), {600, 2000}, 1).tileHeight));
+        QVERIFY(!TvReadyGrid::showsChannelBadge(
+            TvReadyGrid::secondaryGrid(metricsFor(600, 480), {600, 2000}, 1).tileHeight));
     }
 
     void heroHeight_data()
@@ -420,14 +435,18 @@ private Q_SLOTS:
         QTest::newRow("many") << hd << QSizeF(900, 400) << 20 << 3 << 3 << 92.0 << 32.0 << 3;
         QTest::newRow("very many") << hd << QSizeF(900, 1200) << 40 << 3 << 8 << 132.0 << 16 + 32.0 / 7 << 2;
         QTest::newRow("large, between") << hd << QSizeF(900, 216) << 4 << 3 << 2 << 100.0 << 16.0 << 1;
-        QTest::newRow("compact, top") << QSizeF(1280, 720) << QSizeF(600, 250) << 4 << 2 << 2 << 104.0 << 12.0 << 1;
-        QTest::newRow("compact, between") << QSizeF(1280, 720) << QSizeF(600, 180) << 4 << 2 << 2 << 84.0 << 12.0
-                                          << 1;
+        QTest::newRow("compact, top")
+            << QSizeF(1280, 720) << QSizeF(600, 250) << 4 << 2 << 2 << 104.0 << 12.0 << 1;
+        QTest::newRow("compact, between")
+            << QSizeF(1280, 720) << QSizeF(600, 180) << 4 << 2 << 2 << 84.0 << 12.0 << 1;
         QTest::newRow("small") << QSizeF(600, 480) << QSizeF(400, 100) << 1 << 2 << 1 << 68.0 << 8.0 << 1;
-        QTest::newRow("small, crowded") << QSizeF(600, 480) << QSizeF(400, 100) << 9 << 2 << 2 << 46.0 << 8.0 << 3;
+        QTest::newRow("small, crowded")
+            << QSizeF(600, 480) << QSizeF(400, 100) << 9 << 2 << 2 << 46.0 << 8.0 << 3;
         // The board at 1920 x 1080 with 20 ready orders: the hero and 19 others, 12 a page.
-        QTest::newRow("nineteen, full HD board") << hd << QSizeF(1088, 434) << 19 << 3 << 4 << 92.0 << 22.0 << 2;
-        QTest::newRow("twelve, full HD board") << hd << QSizeF(1088, 434) << 12 << 3 << 4 << 96.5 << 16.0 << 1;
+        QTest::newRow("nineteen, full HD board")
+            << hd << QSizeF(1088, 434) << 19 << 3 << 4 << 92.0 << 22.0 << 2;
+        QTest::newRow("twelve, full HD board")
+            << hd << QSizeF(1088, 434) << 12 << 3 << 4 << 96.5 << 16.0 << 1;
         QTest::newRow("no room under the hero") << hd << QSizeF(900, -2) << 3 << 3 << 0 << 0.0 << 16.0 << 1;
     }
     void secondaryGrid()
@@ -647,8 +666,9 @@ private Q_SLOTS:
         QCOMPARE(pager.currentPage(), pageAfter);
         QCOMPARE(turns.count(), page == pageAfter ? 0 : 1);
         QCOMPARE(pager.indicatorText(), indicator);
-        QVERIFY2(pager.remainingMs() >= 0 && pager.remainingMs() <= left,
-                 qPrintable(QStringLiteral("%1 ms left before, %2 after").arg(left).arg(pager.remainingMs())));
+        QVERIFY2(
+            pager.remainingMs() >= 0 && pager.remainingMs() <= left,
+            qPrintable(QStringLiteral("%1 ms left before, %2 after").arg(left).arg(pager.remainingMs())));
     }
 
     void backToOnePageShowsTheFirst()
@@ -759,7 +779,8 @@ private Q_SLOTS:
         QTest::newRow("Tuesday 4 March") << QDate(2025, 3, 4) << QStringLiteral("Mardi 4 Mars");
         QTest::newRow("Friday 15 August") << QDate(2025, 8, 15) << QStringLiteral("Vendredi 15 Août");
         QTest::newRow("Monday 10 February") << QDate(2025, 2, 10) << QStringLiteral("Lundi 10 Février");
-        QTest::newRow("Wednesday 31 December") << QDate(2025, 12, 31) << QStringLiteral("Mercredi 31 Décembre");
+        QTest::newRow("Wednesday 31 December")
+            << QDate(2025, 12, 31) << QStringLiteral("Mercredi 31 Décembre");
         QTest::newRow("invalid") << QDate() << QString();
     }
     void formatFrenchDate()
@@ -781,11 +802,16 @@ private Q_SLOTS:
                                     << QStringLiteral("BORNE");
         QTest::newRow("takeaway") << QStringLiteral(" TakeAway ") << QString() << false
                                   << QStringLiteral("À EMPORTER");
-        QTest::newRow("delivery") << QStringLiteral("delivery") << QString() << false << QStringLiteral("LIVRAISON");
-        QTest::newRow("dineIn") << QStringLiteral("dineIn") << QString() << false << QStringLiteral("SUR PLACE");
-        QTest::newRow("dine_in") << QStringLiteral("dine_in") << QString() << false << QStringLiteral("SUR PLACE");
-        QTest::newRow("table") << QStringLiteral("table") << QString() << false << QStringLiteral("SUR PLACE");
-        QTest::newRow("counter") << QStringLiteral("counter") << QString() << false << QStringLiteral("COMPTOIR");
+        QTest::newRow("delivery") << QStringLiteral("delivery") << QString() << false
+                                  << QStringLiteral("LIVRAISON");
+        QTest::newRow("dineIn") << QStringLiteral("dineIn") << QString() << false
+                                << QStringLiteral("SUR PLACE");
+        QTest::newRow("dine_in") << QStringLiteral("dine_in") << QString() << false
+                                 << QStringLiteral("SUR PLACE");
+        QTest::newRow("table") << QStringLiteral("table") << QString() << false
+                               << QStringLiteral("SUR PLACE");
+        QTest::newRow("counter") << QStringLiteral("counter") << QString() << false
+                                 << QStringLiteral("COMPTOIR");
         QTest::newRow("empty") << QString() << QString() << false << QStringLiteral("COMMANDE");
         QTest::newRow("other") << QStringLiteral("drive") << QString() << false << QStringLiteral("COMMANDE");
         // ASCII types are matched in place, case aside; any other goes through lower-casing.
@@ -812,7 +838,8 @@ private Q_SLOTS:
         QFETCH(QString, tent);
         QFETCH(bool, hasTent);
         QFETCH(QString, expected);
-        const KitchenOrder order = orderWith(orderType, hasTent ? std::optional<QString>(tent) : std::nullopt);
+        const KitchenOrder order =
+            orderWith(orderType, hasTent ? std::optional<QString>(tent) : std::nullopt);
         QCOMPARE(TvBoardTokens::formatChannelBadge(order), expected);
     }
 
@@ -821,7 +848,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("brandName");
         QTest::addColumn<QString>("storeName");
         QTest::addColumn<QString>("title");
-        QTest::newRow("brand") << QStringLiteral(" Chez Nour ") << QStringLiteral("Store") << QStringLiteral("Chez Nour");
+        QTest::newRow("brand") << QStringLiteral(" Chez Nour ") << QStringLiteral("Store")
+                               << QStringLiteral("Chez Nour");
         QTest::newRow("store") << QStringLiteral("  ") << QStringLiteral(" Le Comptoir ")
                                << QStringLiteral("Le Comptoir");
         QTest::newRow("neither") << QString() << QStringLiteral("   ") << QStringLiteral("Korva TV");
@@ -833,14 +861,16 @@ private Q_SLOTS:
         QFETCH(QString, title);
         const auto identity = identityWith(brandName, QStringLiteral("#E11D48"), true, QStringLiteral(" "));
         QCOMPARE(TvBoardTokens::resolveBrandTitle(storeName, identity), title);
-        QCOMPARE(TvBoardTokens::resolveTickerMessage(storeName, identity),
-                 QStringLiteral("Bienvenue chez ") + title
-                     + QStringLiteral(" • Suivez votre numéro à l'écran et retirez votre commande au comptoir."));
+        QCOMPARE(
+            TvBoardTokens::resolveTickerMessage(storeName, identity),
+            QStringLiteral("Bienvenue chez ") + title +
+                QStringLiteral(" • Suivez votre numéro à l'écran et retirez votre commande au comptoir."));
     }
 
     void tickerMessageOfIdentity()
     {
-        const auto identity = identityWith(QString(), QStringLiteral("#E11D48"), true, QStringLiteral("  Promo !  "));
+        const auto identity =
+            identityWith(QString(), QStringLiteral("#E11D48"), true, QStringLiteral("  Promo !  "));
         QCOMPARE(TvBoardTokens::resolveTickerMessage(QString(), identity), QStringLiteral("Promo !"));
     }
 
@@ -852,7 +882,8 @@ private Q_SLOTS:
         QTest::newRow("brand off") << QStringLiteral("#E11D48") << false << QColor(0x10, 0xB9, 0x81);
         QTest::newRow("bright brand") << QStringLiteral("#E11D48") << true << QColor(0xE1, 0x1D, 0x48);
         QTest::newRow("black lifted") << QStringLiteral("#000000") << true << QColor(87, 88, 88);
-        QTest::newRow("translucent black lifted") << QStringLiteral("#00000000") << true << QColor(87, 88, 88, 89);
+        QTest::newRow("translucent black lifted")
+            << QStringLiteral("#00000000") << true << QColor(87, 88, 88, 89);
     }
     void resolveBrandAccent()
     {
@@ -877,11 +908,13 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("silentSeconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("not known") << 1920.0 << qint64(-1) << QStringLiteral("Reconnexion au réseau local…");
-        QTest::newRow("30 s is a blip") << 1920.0 << qint64(30) << QStringLiteral("Reconnexion au réseau local…");
+        QTest::newRow("30 s is a blip")
+            << 1920.0 << qint64(30) << QStringLiteral("Reconnexion au réseau local…");
         QTest::newRow("31 s") << 1920.0 << qint64(31) << QStringLiteral("Hors ligne depuis 30 s");
         QTest::newRow("59 s by tens") << 1920.0 << qint64(59) << QStringLiteral("Hors ligne depuis 50 s");
         QTest::newRow("2 min") << 1920.0 << qint64(150) << QStringLiteral("Hors ligne depuis 2 min");
-        QTest::newRow("an hour and five") << 1920.0 << qint64(3900) << QStringLiteral("Hors ligne depuis 1 h 05");
+        QTest::newRow("an hour and five")
+            << 1920.0 << qint64(3900) << QStringLiteral("Hors ligne depuis 1 h 05");
         QTest::newRow("narrow") << 559.0 << qint64(150) << QStringLiteral("Hors ligne 2 min");
         QTest::newRow("narrow blip") << 559.0 << qint64(12) << QStringLiteral("Reconnexion…");
     }

@@ -24,7 +24,8 @@ private Q_SLOTS:
         QSet<QPoint> seen;
         for (int step = 0; step < TvBurnInGuard::orbitLength(); ++step) {
             const QPoint at = TvBurnInGuard::orbitOffset(step);
-            QVERIFY2(at.x() * at.x() + at.y() * at.y() <= 16, qPrintable(QStringLiteral("step %1").arg(step)));
+            QVERIFY2(at.x() * at.x() + at.y() * at.y() <= 16,
+                     qPrintable(QStringLiteral("step %1").arg(step)));
             const QPoint next = TvBurnInGuard::orbitOffset(step + 1);
             // Small steps: a pixel or two each way, never a jump across the orbit.
             QVERIFY(qAbs(next.x() - at.x()) <= 3 && qAbs(next.y() - at.y()) <= 3);
@@ -33,7 +34,8 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), TvBurnInGuard::orbitLength());
         QCOMPARE(TvBurnInGuard::orbitOffset(0), QPoint(0, 0));
         QCOMPARE(TvBurnInGuard::orbitOffset(TvBurnInGuard::orbitLength()), QPoint(0, 0));
-        QCOMPARE(TvBurnInGuard::orbitOffset(-1), TvBurnInGuard::orbitOffset(TvBurnInGuard::orbitLength() - 1));
+        QCOMPARE(TvBurnInGuard::orbitOffset(-1),
+                 TvBurnInGuard::orbitOffset(TvBurnInGuard::orbitLength() - 1));
         QCOMPARE(TvBurnInGuard::defaultOrbitInterval, std::chrono::milliseconds(3min));
         QCOMPARE(TvBurnInGuard::defaultDimAfter, std::chrono::milliseconds(30min));
     }

@@ -78,13 +78,15 @@ private Q_SLOTS:
         // The chime rings first.
         QVERIFY(m_speaker->said.isEmpty());
         QTRY_COMPARE(m_speaker->said.size(), 1);
-        QCOMPARE(m_speaker->said.first(), QStringLiteral("Commande 101, votre commande est prête au comptoir."));
+        QCOMPARE(m_speaker->said.first(),
+                 QStringLiteral("Commande 101, votre commande est prête au comptoir."));
         QCOMPARE(m_announcer->waitingCalls(), 2);
         QTest::qWait(40);
         QCOMPARE(m_speaker->said.size(), 1);
         m_speaker->end();
         QTRY_COMPARE(m_speaker->said.size(), 2);
-        QCOMPARE(m_speaker->said.last(), QStringLiteral("Commande 102, votre commande est prête à la borne."));
+        QCOMPARE(m_speaker->said.last(),
+                 QStringLiteral("Commande 102, votre commande est prête à la borne."));
         m_speaker->end();
         QTRY_COMPARE(m_speaker->said.size(), 3);
         m_speaker->end();

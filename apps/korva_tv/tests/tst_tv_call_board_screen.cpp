@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -6,17 +8,14 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTest>
-#include <algorithm>
-
-#include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "board_harness.h"
 #include "kiosk_slide.h"
-#include "tv_board_presenter.h"
 #include "korva_qml_plugins.h"
 #include "qml_warning_support.h"
+#include "tv_board_presenter.h"
 #include "tv_burn_in_guard.h"
 #include "tv_tile_pager.h"
 
@@ -109,8 +108,8 @@ bool showsItsPage(const BoardHarness &harness, const QString &gridName, const Tv
 {
     const QQuickItem *pages = harness.find(gridName + QStringLiteral("_pages"));
     const auto *shown = pages ? pages->property("current").value<QQuickItem *>() : nullptr;
-    return shown && shown->property("firstTile").toInt() == pager->firstTile()
-        && !harness.find(gridName)->property("turning").toBool();
+    return shown && shown->property("firstTile").toInt() == pager->firstTile() &&
+           !harness.find(gridName)->property("turning").toBool();
 }
 
 /// Turns the page once, by the pager's own timer: a short page time, made long again as soon as
@@ -136,8 +135,9 @@ void sendOrdersWithout(BoardHarness &harness, int preparing, int ready, const QL
         if (!dropped.contains(i))
             orders.append(all[i]);
     }
-    const QJsonObject frame{{QStringLiteral("event"), QStringLiteral("ORDER_CALLING_UPDATE")},
-                            {QStringLiteral("payload"), QJsonObject{{QStringLiteral("kitchen_orders"), orders}}}};
+    const QJsonObject frame{
+        {QStringLiteral("event"), QStringLiteral("ORDER_CALLING_UPDATE")},
+        {QStringLiteral("payload"), QJsonObject{{QStringLiteral("kitchen_orders"), orders}}}};
     harness.receive(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
@@ -211,7 +211,10 @@ private Q_SLOTS:
         QTRY_VERIFY(dialogOpen(harness));
         QTest::qWait(50);
         QCOMPARE(opened.count(), 1);
-        QCOMPARE(harness.window()->contentItem()->findChildren<QQuickItem *>(QStringLiteral("tv_settings_dialog")).size(),
+        QCOMPARE(harness.window()
+                     ->contentItem()
+                     ->findChildren<QQuickItem *>(QStringLiteral("tv_settings_dialog"))
+                     .size(),
                  1);
     }
 
@@ -253,10 +256,12 @@ private Q_SLOTS:
         QVERIFY(!preparing.isEmpty());
         QVERIFY(!ready.isEmpty());
         QCOMPARE(textOf(harness, QStringLiteral("tv_header_title")), harness.client()->storeName());
-        QCOMPARE(harness.find(QStringLiteral("tv_preparing_count"))->property("count").toInt(), preparing.size());
+        QCOMPARE(harness.find(QStringLiteral("tv_preparing_count"))->property("count").toInt(),
+                 preparing.size());
         QCOMPARE(harness.find(QStringLiteral("tv_ready_count"))->property("count").toInt(), ready.size());
         for (const KitchenOrder &order : preparing)
-            QTRY_VERIFY2(harness.find(QStringLiteral("tv_preparing_tile_") + order.id()), qPrintable(order.id()));
+            QTRY_VERIFY2(harness.find(QStringLiteral("tv_preparing_tile_") + order.id()),
+                         qPrintable(order.id()));
         const KitchenOrder spotlight = *harness.controller()->spotlightOrder();
         QTRY_COMPARE(textOf(harness, QStringLiteral("tv_hero_order_number")), spotlight.orderNumber());
         for (const KitchenOrder &order : harness.controller()->secondaryReadyOrders())
@@ -325,10 +330,10 @@ private Q_SLOTS:
         QVERIFY(image.save(picture));
         BoardHarness harness;
         harness.setDisplayMode(TvDisplayMode::diaporama);
-        harness.setSlides({BoardHarness::pictureSlide(QStringLiteral("smash"), picture, QStringLiteral("cover"),
-                                                      QStringLiteral("kenBurns")),
-                           BoardHarness::pictureSlide(QStringLiteral("tacos"), picture, QStringLiteral("contain"),
-                                                      QStringLiteral("slide"))});
+        harness.setSlides({BoardHarness::pictureSlide(QStringLiteral("smash"), picture,
+                                                      QStringLiteral("cover"), QStringLiteral("kenBurns")),
+                           BoardHarness::pictureSlide(QStringLiteral("tacos"), picture,
+                                                      QStringLiteral("contain"), QStringLiteral("slide"))});
         QVERIFY(harness.show(QSize(1280, 720)));
         QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
         QQuickItem *player = nullptr;
@@ -412,7 +417,8 @@ private Q_SLOTS:
         QVERIFY(hero);
         QVERIFY(hero->property("fillsStage").toBool());
         QTRY_VERIFY(harness.find(QStringLiteral("tv_hero_order_number")));
-        const double maximum = harness.find(QStringLiteral("tv_hero_order_number"))->property("maximumSize").toDouble();
+        const double maximum =
+            harness.find(QStringLiteral("tv_hero_order_number"))->property("maximumSize").toDouble();
         QCOMPARE(maximum, 112 * 1.18);
         QVERIFY(!harness.find(QStringLiteral("tv_ready_tile_") + BoardHarness::orderId(0)));
     }
@@ -442,7 +448,8 @@ private Q_SLOTS:
         // The live look ends on its own without replaying the content.
         QTRY_VERIFY(!harness.find(QStringLiteral("tv_hero_spotlight"))->property("live").toBool());
         QCOMPARE(content->property("switchCount").toInt(), 3);
-        QCOMPARE(textOf(harness, QStringLiteral("tv_hero_status_chip")), QStringLiteral("DERNIÈRE COMMANDE PRÊTE"));
+        QCOMPARE(textOf(harness, QStringLiteral("tv_hero_status_chip")),
+                 QStringLiteral("DERNIÈRE COMMANDE PRÊTE"));
     }
 
     void twoReadiesAtOnceGetTwoSpotlightsAndTwoChimes()
@@ -462,13 +469,15 @@ private Q_SLOTS:
         QCOMPARE(harness.chimes(), 2);
         QVERIFY(harness.find(QStringLiteral("tv_hero_spotlight"))->property("live").toBool());
 
-        // The first, now a tile, carries the "new" mark; a ticket ready before the board heard of it does not.
+        // The first, now a tile, carries the "new" mark; a ticket ready before the board heard of it does
+        // not.
         QQuickItem *firstTile = harness.find(QStringLiteral("tv_ready_tile_") + first);
         QVERIFY(firstTile);
         QTRY_VERIFY(firstTile->property("recentlyReady").toBool());
         // Its pulse plays once: a tile built again for it (a page coming back) shows the dot alone.
         QTRY_VERIFY(!firstTile->property("pulsesOnShow").toBool());
-        TvOrderListModel *rows = harness.screen()->property("presenter").value<TvBoardPresenter *>()->secondaryReadyModel();
+        TvOrderListModel *rows =
+            harness.screen()->property("presenter").value<TvBoardPresenter *>()->secondaryReadyModel();
         bool found = false;
         for (int row = 0; row < rows->rowCount(); ++row) {
             const QModelIndex index = rows->index(row);
@@ -520,7 +529,8 @@ private Q_SLOTS:
             QVERIFY(preparingRect.right() <= readyRect.left());
         }
         // The large sizes of the 1080p layout, drawn at the screen's scale.
-        QCOMPARE(harness.find(QStringLiteral("tv_hero_order_number"))->property("maximumSize").toDouble(), 112.0);
+        QCOMPARE(harness.find(QStringLiteral("tv_hero_order_number"))->property("maximumSize").toDouble(),
+                 112.0);
     }
 
     void theBadgeSaysHowLongTheMasterHasBeenSilent()
@@ -626,10 +636,12 @@ private Q_SLOTS:
                     QVERIFY(turnPage(pager));
                 QCOMPARE(pager->currentPage(), page);
                 QTRY_VERIFY(showsItsPage(harness, column.grid, pager));
-                QCOMPARE(textOf(harness, column.indicator), QStringLiteral("%1/%2").arg(page + 1).arg(column.pages));
+                QCOMPARE(textOf(harness, column.indicator),
+                         QStringLiteral("%1/%2").arg(page + 1).arg(column.pages));
                 QVERIFY(harness.find(column.indicator)->isVisible());
                 // Only the page's tiles are built, all of them once its view has laid them out.
-                const int onPage = std::min<int>(pager->tilesPerPage(), column.numbers.size() - pager->firstTile());
+                const int onPage =
+                    std::min<int>(pager->tilesPerPage(), column.numbers.size() - pager->firstTile());
                 QTRY_COMPARE(shownTiles(harness, column.grid, column.tiles).size(), onPage);
                 const QList<QQuickItem *> tiles = shownTiles(harness, column.grid, column.tiles);
                 for (const QQuickItem *tile : tiles) {
@@ -668,7 +680,9 @@ private Q_SLOTS:
         QCOMPARE(pager->tilesPerPage(), 24);
         QVERIFY(turnPage(pager));
         QCOMPARE(pager->currentPage(), 1);
-        const auto shown = [&] { return shownTiles(harness, gridName, QStringLiteral("tv_preparing_tile_")); };
+        const auto shown = [&] {
+            return shownTiles(harness, gridName, QStringLiteral("tv_preparing_tile_"));
+        };
         const auto tileOf = [&](int index) -> QQuickItem * {
             const QString name = QStringLiteral("tv_preparing_tile_") + BoardHarness::orderId(index);
             for (QQuickItem *tile : shown()) {

@@ -8,7 +8,9 @@ namespace {
 
 KitchenOrder order(const QString &id, const QString &number = QString())
 {
-    return KitchenOrder({.id = id, .orderNumber = number.isEmpty() ? id.toUpper() : number, .orderType = QStringLiteral("takeaway")});
+    return KitchenOrder({.id = id,
+                         .orderNumber = number.isEmpty() ? id.toUpper() : number,
+                         .orderType = QStringLiteral("takeaway")});
 }
 
 QList<KitchenOrder> orders(const QStringList &ids)
@@ -44,16 +46,19 @@ private Q_SLOTS:
         QTest::newRow("empty to three") << QStringList{} << QStringList{"a", "b", "c"} << 3 << 0 << 0;
         QTest::newRow("new first") << QStringList{"a", "b"} << QStringList{"n", "a", "b"} << 1 << 0 << 0;
         QTest::newRow("middle leaves") << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << 0 << 1 << 0;
-        QTest::newRow("last to first") << QStringList{"a", "b", "c"} << QStringList{"c", "a", "b"} << 0 << 0 << 1;
+        QTest::newRow("last to first")
+            << QStringList{"a", "b", "c"} << QStringList{"c", "a", "b"} << 0 << 0 << 1;
         QTest::newRow("reversed") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"} << 0 << 0 << 2;
         QTest::newRow("all replaced") << QStringList{"a", "b"} << QStringList{"x", "y"} << 2 << 2 << 0;
-        QTest::newRow("mixed") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "x", "b"} << 1 << 2 << 1;
+        QTest::newRow("mixed") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "x", "b"} << 1 << 2
+                               << 1;
         QTest::newRow("to empty") << QStringList{"a", "b"} << QStringList{} << 0 << 2 << 0;
         // The rows shown, in their order, are compared in place.
         QTest::newRow("the same") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"} << 0 << 0 << 0;
         QTest::newRow("as many, two swapped")
             << QStringList{"a", "b", "c"} << QStringList{"a", "c", "b"} << 0 << 0 << 1;
-        QTest::newRow("as many, one other") << QStringList{"a", "b", "c"} << QStringList{"a", "x", "c"} << 1 << 1 << 0;
+        QTest::newRow("as many, one other")
+            << QStringList{"a", "b", "c"} << QStringList{"a", "x", "c"} << 1 << 1 << 0;
     }
     void reachesEveryTargetWithoutReset()
     {
@@ -99,7 +104,8 @@ private Q_SLOTS:
         model.setOrders({order("a", "101"), order("b", "202")});
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
-        QCOMPARE(model.data(model.index(1), TvOrderListModel::OrderNumberRole).toString(), QStringLiteral("202"));
+        QCOMPARE(model.data(model.index(1), TvOrderListModel::OrderNumberRole).toString(),
+                 QStringLiteral("202"));
         model.setOrders({order("a", "101"), order("b", "202")});
         QCOMPARE(changes.count(), 1);
     }
@@ -126,8 +132,9 @@ private Q_SLOTS:
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy counts(&model, &TvOrderListModel::countChanged);
-        model.setOrders({order("a", numbers[0]), order("b", numbers[1]), order("c", numbers[2])},
-                        [&marked](TvOrderListModel::Row &row) { row.recentlyReady = marked.contains(row.orderId); });
+        model.setOrders(
+            {order("a", numbers[0]), order("b", numbers[1]), order("c", numbers[2])},
+            [&marked](TvOrderListModel::Row &row) { row.recentlyReady = marked.contains(row.orderId); });
         QList<int> rows;
         for (const QList<QVariant> &change : std::as_const(changes))
             rows.append(change.at(0).toModelIndex().row());

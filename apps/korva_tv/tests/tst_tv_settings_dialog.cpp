@@ -1,13 +1,12 @@
 #include <memory>
-
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQmlProperty>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -17,8 +16,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include "item_tree.h"
 #include "../../../packages/korva_mesh_client/tests/test_support.h"
+#include "item_tree.h"
 #include "key_map.h"
 #include "korva_fonts.h"
 #include "korva_qml_plugins.h"
@@ -77,8 +76,9 @@ public:
         if (!socket)
             return;
         const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(json.size()) + "\r\n\r\n" + json);
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+            QByteArray::number(json.size()) + "\r\n\r\n" + json);
         socket->disconnectFromHost();
     }
 
@@ -161,7 +161,10 @@ struct DialogFixture {
         return panel && QTest::qWaitForWindowActive(window.get());
     }
 
-    bool setUpAndOpen(bool withMaster = true, QSize size = QSize(1280, 720)) { return setUp(withMaster, size) && open(); }
+    bool setUpAndOpen(bool withMaster = true, QSize size = QSize(1280, 720))
+    {
+        return setUp(withMaster, size) && open();
+    }
 
     /// Opens the dialog and waits until it is shown with the focus on the chime card, as it always opens.
     bool open()
@@ -172,7 +175,10 @@ struct DialogFixture {
         });
     }
 
-    QQuickItem *item(const QString &name) const { return KorvaItemTree::firstItemNamed(window->contentItem(), name); }
+    QQuickItem *item(const QString &name) const
+    {
+        return KorvaItemTree::firstItemNamed(window->contentItem(), name);
+    }
     QString focused() const
     {
         QQuickItem *current = window->activeFocusItem();
@@ -184,7 +190,10 @@ struct DialogFixture {
         QQuickItem *target = item(name);
         return target ? target->mapRectToScene(QRectF(0, 0, target->width(), target->height())) : QRectF();
     }
-    QString text(const QString &name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString text(const QString &name) const
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
     /// The label an action button shows.
     QString label(const QString &name) const
     {
@@ -199,7 +208,8 @@ struct DialogFixture {
             return true;
         const QRectF viewport = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
         return QTest::qWaitFor([&] {
-            return viewport.contains(current->mapRectToScene(QRectF(0, 0, current->width(), current->height())));
+            return viewport.contains(
+                current->mapRectToScene(QRectF(0, 0, current->width(), current->height())));
         });
     }
     bool insideDialog(QQuickItem *candidate) const
@@ -277,10 +287,12 @@ QString firstUnmirrored(const QList<Placement> &natural, const QList<Placement> 
     for (qsizetype i = 0; i < natural.size(); ++i) {
         const Placement &a = natural[i];
         const Placement &b = mirrored[i];
-        const bool placed = near(b.rect.left(), width - a.rect.right()) && near(b.rect.width(), a.rect.width()) &&
-                            near(b.rect.top(), a.rect.top()) && near(b.rect.height(), a.rect.height());
-        const bool glyphs = near(b.textStart, a.textStart == a.textEnd && a.textEnd == 0 ? 0 : width - a.textEnd) &&
-                            near(b.textEnd, a.textStart == a.textEnd && a.textEnd == 0 ? 0 : width - a.textStart);
+        const bool placed = near(b.rect.left(), width - a.rect.right()) &&
+                            near(b.rect.width(), a.rect.width()) && near(b.rect.top(), a.rect.top()) &&
+                            near(b.rect.height(), a.rect.height());
+        const bool glyphs =
+            near(b.textStart, a.textStart == a.textEnd && a.textEnd == 0 ? 0 : width - a.textEnd) &&
+            near(b.textEnd, a.textStart == a.textEnd && a.textEnd == 0 ? 0 : width - a.textStart);
         if (!placed || !glyphs) {
             QString description;
             QDebug(&description) << b.what << "left to right" << a.rect << a.textStart << a.textEnd
@@ -321,14 +333,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("compact");
         QTest::addColumn<QSizeF>("margins");
         QTest::addColumn<QSizeF>("maximum");
-        QTest::newRow("1920x1080: capped") << QSizeF(1920, 1080) << false << QSizeF(40, 24) << QSizeF(740, 620);
+        QTest::newRow("1920x1080: capped")
+            << QSizeF(1920, 1080) << false << QSizeF(40, 24) << QSizeF(740, 620);
         QTest::newRow("1280x720") << QSizeF(1280, 720) << false << QSizeF(40, 24) << QSizeF(740, 620);
-        QTest::newRow("560 wide: still wide") << QSizeF(560, 720) << false << QSizeF(40, 24) << QSizeF(480, 620);
+        QTest::newRow("560 wide: still wide")
+            << QSizeF(560, 720) << false << QSizeF(40, 24) << QSizeF(480, 620);
         QTest::newRow("559 wide: compact") << QSizeF(559, 720) << true << QSizeF(12, 12) << QSizeF(535, 620);
         QTest::newRow("540x720: compact") << QSizeF(540, 720) << true << QSizeF(12, 12) << QSizeF(516, 620);
-        QTest::newRow("600x480: wide, nearer the edges") << QSizeF(600, 480) << false << QSizeF(12, 12)
-                                                         << QSizeF(576, 456);
-        QTest::newRow("500 high: usual margins") << QSizeF(900, 500) << false << QSizeF(40, 24) << QSizeF(740, 452);
+        QTest::newRow("600x480: wide, nearer the edges")
+            << QSizeF(600, 480) << false << QSizeF(12, 12) << QSizeF(576, 456);
+        QTest::newRow("500 high: usual margins")
+            << QSizeF(900, 500) << false << QSizeF(40, 24) << QSizeF(740, 452);
         QTest::newRow("no room at all") << QSizeF(10, 10) << true << QSizeF(12, 12) << QSizeF(0, 0);
     }
     void frameFollowsTheWindow()
@@ -346,11 +361,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("description");
-        QTest::newRow("auto") << 0
-                              << QStringLiteral(
-                                     "Tableau d'appel actif, bascule en diaporama promotionnel en période calme.");
-        QTest::newRow("board") << 1 << QStringLiteral("Maintient le tableau des commandes affiché en permanence.");
-        QTest::newRow("diaporama") << 2 << QStringLiteral("Diffuse les visuels promotionnels en plein écran.");
+        QTest::newRow("auto")
+            << 0
+            << QStringLiteral("Tableau d'appel actif, bascule en diaporama promotionnel en période calme.");
+        QTest::newRow("board") << 1
+                               << QStringLiteral("Maintient le tableau des commandes affiché en permanence.");
+        QTest::newRow("diaporama") << 2
+                                   << QStringLiteral("Diffuse les visuels promotionnels en plein écran.");
     }
     void modeDescriptions()
     {
@@ -378,13 +395,15 @@ private Q_SLOTS:
         QCOMPARE(panel.linkStatusText(), QStringLiteral("Connecté"));
         QCOMPARE(panel.linkStatusColor(), QColor(QStringLiteral("#10B981")));
 
-        client.applySnapshot(QJsonObject{
-            {QStringLiteral("visual_identity"), QJsonObject{{QStringLiteral("primary_color_hex"), QStringLiteral("#FF5722")}}}});
+        client.applySnapshot(
+            QJsonObject{{QStringLiteral("visual_identity"),
+                         QJsonObject{{QStringLiteral("primary_color_hex"), QStringLiteral("#FF5722")}}}});
         client.safeNotifyListeners();
         QCOMPARE(panel.accent(), QColor(QStringLiteral("#FF5722")));
-        client.applySnapshot(QJsonObject{{QStringLiteral("visual_identity"),
-                                          QJsonObject{{QStringLiteral("primary_color_hex"), QStringLiteral("#FF5722")},
-                                                      {QStringLiteral("tv_use_brand_identity"), false}}}});
+        client.applySnapshot(
+            QJsonObject{{QStringLiteral("visual_identity"),
+                         QJsonObject{{QStringLiteral("primary_color_hex"), QStringLiteral("#FF5722")},
+                                     {QStringLiteral("tv_use_brand_identity"), false}}}});
         QCOMPARE(panel.accent(), QColor(QStringLiteral("#10B981")));
 
         panel.dispose();
@@ -420,7 +439,8 @@ private Q_SLOTS:
         // The first one ends without touching the refresh of this opening.
         QTRY_VERIFY(!clientChanged.isEmpty());
         QVERIFY(panel.isRefreshing());
-        QCOMPARE(fixture.label(QStringLiteral("tv_settings_refresh_btn")), QStringLiteral("Synchronisation…"));
+        QCOMPARE(fixture.label(QStringLiteral("tv_settings_refresh_btn")),
+                 QStringLiteral("Synchronisation…"));
         fixture.master.answerOldest();
         QTRY_VERIFY(!panel.isRefreshing());
         QCOMPARE(fixture.label(QStringLiteral("tv_settings_refresh_btn")), QStringLiteral("Synchroniser"));
@@ -467,7 +487,8 @@ private Q_SLOTS:
 
         fixture.press(Qt::Key(key));
         QVERIFY(!fixture.controller->audioChimeEnabled());
-        QCOMPARE(fixture.stores.preferences->boolean(TvBoardController::audioChimeKey()), std::optional<bool>(false));
+        QCOMPARE(fixture.stores.preferences->boolean(TvBoardController::audioChimeKey()),
+                 std::optional<bool>(false));
         QVERIFY(!toggle->property("checked").toBool());
         QCOMPARE(fixture.text(QStringLiteral("tv_settings_audio_subtitle")),
                  QStringLiteral("Désactivé — appel visuel silencieux uniquement"));
@@ -595,14 +616,15 @@ private Q_SLOTS:
         const QList<int> down(9, Qt::Key_Down);
         QTest::newRow("540x720: stacked, top to bottom")
             << QSize(540, 720) << down
-            << QStringList{QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_voice_toggle"),
-                           QStringLiteral("tv_settings_recall_toggle"), QStringLiteral("tv_settings_mode_auto"),
-                           QStringLiteral("tv_settings_mode_board"), QStringLiteral("tv_settings_mode_diaporama"),
-                           QStringLiteral("tv_settings_refresh_btn"), QStringLiteral("tv_settings_disconnect_btn"),
-                           QStringLiteral("tv_settings_disconnect_btn")};
-        const QList<int> tour{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left,
+            << QStringList{
+                   QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_voice_toggle"),
+                   QStringLiteral("tv_settings_recall_toggle"),  QStringLiteral("tv_settings_mode_auto"),
+                   QStringLiteral("tv_settings_mode_board"),     QStringLiteral("tv_settings_mode_diaporama"),
+                   QStringLiteral("tv_settings_refresh_btn"),    QStringLiteral("tv_settings_disconnect_btn"),
+                   QStringLiteral("tv_settings_disconnect_btn")};
+        const QList<int> tour{Qt::Key_Right, Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down, Qt::Key_Left,
                               Qt::Key_Left,  Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right,
-                              Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Up};
+                              Qt::Key_Up,    Qt::Key_Up,    Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Up};
         const QStringList wideVisits{
             QStringLiteral("tv_settings_test_chime_btn"), QStringLiteral("tv_settings_voice_toggle"),
             QStringLiteral("tv_settings_recall_toggle"),  QStringLiteral("tv_settings_mode_board"),
@@ -648,40 +670,57 @@ private Q_SLOTS:
         const QString diaporama = QStringLiteral("tv_settings_mode_diaporama");
         const QString refresh = QStringLiteral("tv_settings_refresh_btn");
         const QString disconnect = QStringLiteral("tv_settings_disconnect_btn");
-        const QString left = QStringLiteral("left"), right = QStringLiteral("right"), up = QStringLiteral("up"),
-                      down = QStringLiteral("down");
+        const QString left = QStringLiteral("left"), right = QStringLiteral("right"),
+                      up = QStringLiteral("up"), down = QStringLiteral("down");
         // The wide layout: the title bar, the chime card and its test button, the voice and recall cards
         // side by side, three tiles, two buttons.
         const QList<QStringList> wide{
-            {close, left, close},          {close, right, close},        {close, up, close},
-            {close, down, test},           {card, up, close},            {card, right, test},
-            {card, left, card},            {card, down, voice},          {test, left, card},
-            {test, up, close},             {test, down, voice},          {voice, up, card},
-            {voice, right, voice},         {voice, left, voice},         {voice, down, recall},
-            {recall, up, voice},           {recall, right, recall},      {recall, down, board},
+            {close, left, close},
+            {close, right, close},
+            {close, up, close},
+            {close, down, test},
+            {card, up, close},
+            {card, right, test},
+            {card, left, card},
+            {card, down, voice},
+            {test, left, card},
+            {test, up, close},
+            {test, down, voice},
+            {voice, up, card},
+            {voice, right, voice},
+            {voice, left, voice},
+            {voice, down, recall},
+            {recall, up, voice},
+            {recall, right, recall},
+            {recall, down, board},
             {automatic, right, board},
-            {automatic, left, automatic},  {automatic, up, recall},      {automatic, down, refresh},
-            {board, left, automatic},      {board, right, diaporama},    {board, up, recall},
-            {diaporama, up, recall},       {diaporama, right, diaporama}, {diaporama, down, disconnect},
-            {refresh, up, automatic},      {refresh, right, disconnect}, {refresh, left, refresh},
-            {refresh, down, refresh},      {disconnect, up, diaporama},  {disconnect, left, refresh},
+            {automatic, left, automatic},
+            {automatic, up, recall},
+            {automatic, down, refresh},
+            {board, left, automatic},
+            {board, right, diaporama},
+            {board, up, recall},
+            {diaporama, up, recall},
+            {diaporama, right, diaporama},
+            {diaporama, down, disconnect},
+            {refresh, up, automatic},
+            {refresh, right, disconnect},
+            {refresh, left, refresh},
+            {refresh, down, refresh},
+            {disconnect, up, diaporama},
+            {disconnect, left, refresh},
             {disconnect, right, disconnect},
         };
         QTest::newRow("1920x1080") << QSize(1920, 1080) << wide;
         QTest::newRow("1280x720") << QSize(1280, 720) << wide;
         // Stacked: the chime card is the first thing under the close button.
-        QTest::newRow("540x720, stacked") << QSize(540, 720)
-                                          << QList<QStringList>{{close, down, card},
-                                                                {close, left, close},
-                                                                {card, down, test},
-                                                                {test, up, card},
-                                                                {test, down, voice},
-                                                                {voice, down, recall},
-                                                                {recall, down, automatic},
-                                                                {automatic, up, recall},
-                                                                {diaporama, down, refresh},
-                                                                {refresh, up, diaporama},
-                                                                {refresh, right, refresh}};
+        QTest::newRow("540x720, stacked")
+            << QSize(540, 720) << QList<QStringList>{{close, down, card},        {close, left, close},
+                                                     {card, down, test},         {test, up, card},
+                                                     {test, down, voice},        {voice, down, recall},
+                                                     {recall, down, automatic},  {automatic, up, recall},
+                                                     {diaporama, down, refresh}, {refresh, up, diaporama},
+                                                     {refresh, right, refresh}};
     }
     void arrowsFollowTheDialogsGrid()
     {
@@ -724,8 +763,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("480x320: stacked, the chime card")
             << QSize(480, 320) << QStringLiteral("tv_settings_audio_toggle");
-        QTest::newRow("700x340: wide, the test button under it") << QSize(700, 340)
-                                                                 << QStringLiteral("tv_settings_test_chime_btn");
+        QTest::newRow("700x340: wide, the test button under it")
+            << QSize(700, 340) << QStringLiteral("tv_settings_test_chime_btn");
     }
     void downFromCloseEntersTheScrolledBodyAtItsTop()
     {
@@ -756,13 +795,15 @@ private Q_SLOTS:
             for (int i = 0; i < 10; ++i) {
                 fixture.press(key);
                 QVERIFY(fixture.settle());
-                QVERIFY2(fixture.insideDialog(fixture.window->activeFocusItem()), qPrintable(fixture.focused()));
+                QVERIFY2(fixture.insideDialog(fixture.window->activeFocusItem()),
+                         qPrintable(fixture.focused()));
                 seen.insert(fixture.focused());
             }
         }
         QVERIFY(!seen.contains(QStringLiteral("behind_btn")));
         QVERIFY(seen.contains(QStringLiteral("tv_settings_close_btn")));
-        QVERIFY2(seen.contains(QStringLiteral("tv_settings_disconnect_btn")), qPrintable(QStringList(seen.values()).join(u' ')));
+        QVERIFY2(seen.contains(QStringLiteral("tv_settings_disconnect_btn")),
+                 qPrintable(QStringList(seen.values()).join(u' ')));
     }
 
     void bodyScrollsTheFocusIntoView_data()
@@ -804,7 +845,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tile");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("code");
-        QTest::newRow("diaporama") << QStringLiteral("tv_settings_mode_diaporama") << 2 << QStringLiteral("diaporama");
+        QTest::newRow("diaporama") << QStringLiteral("tv_settings_mode_diaporama") << 2
+                                   << QStringLiteral("diaporama");
         QTest::newRow("board") << QStringLiteral("tv_settings_mode_board") << 1 << QStringLiteral("board");
     }
     void modeTileSelectsTheMode()
@@ -823,7 +865,8 @@ private Q_SLOTS:
         fixture.item(tile)->forceActiveFocus(Qt::TabFocusReason);
         fixture.press(Qt::Key_Return);
         QCOMPARE(fixture.controller->displayModeIndex(), mode);
-        QCOMPARE(fixture.stores.preferences->string(TvBoardController::displayModeKey()), std::optional<QString>(code));
+        QCOMPARE(fixture.stores.preferences->string(TvBoardController::displayModeKey()),
+                 std::optional<QString>(code));
         QVERIFY(fixture.item(tile)->property("selected").toBool());
         QVERIFY(!fixture.item(autoTile)->property("selected").toBool());
         QCOMPARE(fixture.text(QStringLiteral("tv_settings_mode_description")),
@@ -856,7 +899,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(panel.left() - (size.width() - panel.right())) <= 1);
         QVERIFY(qAbs(panel.top() - (size.height() - panel.bottom())) <= 1);
         QVERIFY(panel.height() <= TvSettingsPanel::panelMaximumSize(size.width(), size.height()).height());
-        const auto sameWidth = [](const QRectF &a, const QRectF &b) { return qAbs(a.width() - b.width()) <= 1; };
+        const auto sameWidth = [](const QRectF &a, const QRectF &b) {
+            return qAbs(a.width() - b.width()) <= 1;
+        };
 
         const QRectF autoTile = fixture.sceneRect(QStringLiteral("tv_settings_mode_auto"));
         const QRectF boardTile = fixture.sceneRect(QStringLiteral("tv_settings_mode_board"));
@@ -888,7 +933,8 @@ private Q_SLOTS:
             QVERIFY(refresh.right() <= disconnect.left());
             QVERIFY(close.width() > 48);
         }
-        QCOMPARE(fixture.item(QStringLiteral("tv_settings_close_btn"))->property("iconOnly").toBool(), compact);
+        QCOMPARE(fixture.item(QStringLiteral("tv_settings_close_btn"))->property("iconOnly").toBool(),
+                 compact);
     }
 
     void oneFocusLookAndADistinctCurrentMode_data()
@@ -922,7 +968,8 @@ private Q_SLOTS:
             QTRY_VERIFY2(showsFocus(name) == (name == focused), qPrintable(name));
 
         // The current mode: its check mark and a tint, and no border of its own, whether focused or not.
-        const QStringList tiles{QStringLiteral("tv_settings_mode_auto"), QStringLiteral("tv_settings_mode_board"),
+        const QStringList tiles{QStringLiteral("tv_settings_mode_auto"),
+                                QStringLiteral("tv_settings_mode_board"),
                                 QStringLiteral("tv_settings_mode_diaporama")};
         QColor restingFill;
         for (const QString &name : tiles) {
@@ -985,7 +1032,8 @@ private Q_SLOTS:
             QCOMPARE(label->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
         }
         QQuickItem *bar = fixture.item(QStringLiteral("tv_settings_section_bar"));
-        QVERIFY(bar->mapToScene({0, 0}).x() > textOf(QStringLiteral("SIGNAL SONORE"))->mapToScene({0, 0}).x());
+        QVERIFY(bar->mapToScene({0, 0}).x() >
+                textOf(QStringLiteral("SIGNAL SONORE"))->mapToScene({0, 0}).x());
         QQuickItem *description = fixture.item(QStringLiteral("tv_settings_mode_description"));
         QQuickItem *info = textOf(QStringLiteral("info"));
         QVERIFY(info->mapToScene({0, 0}).x() >= description->mapToScene({description->width(), 0}).x());
@@ -1054,8 +1102,9 @@ private Q_SLOTS:
         QVERIFY(!button->hasActiveFocus());
 
         // The answer brings the brand's colour: the panel follows the client.
-        fixture.master.answerOldest(QJsonObject{
-            {QStringLiteral("visual_identity"), QJsonObject{{QStringLiteral("primary_color_hex"), QStringLiteral("#3B82F6")}}}});
+        fixture.master.answerOldest(
+            QJsonObject{{QStringLiteral("visual_identity"),
+                         QJsonObject{{QStringLiteral("primary_color_hex"), QStringLiteral("#3B82F6")}}}});
         QTRY_COMPARE(fixture.label(refresh), QStringLiteral("Synchroniser"));
         QVERIFY(button->isEnabled());
         QCOMPARE(fixture.master.requests, 1);
@@ -1121,7 +1170,6 @@ private Q_SLOTS:
         QCOMPARE(fixture.item(QStringLiteral("tv_settings_master_cell"))->property("value").toString(),
                  QStringLiteral("Non configurée"));
     }
-
 };
 
 QTEST_MAIN(TestTvSettingsDialog)

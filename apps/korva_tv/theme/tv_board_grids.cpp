@@ -20,7 +20,10 @@ double bySizeClass(const TvBoardLayoutMetrics &metrics, double small, double com
     return metrics.isCompact() ? compact : large;
 }
 
-int ceilDiv(int count, int columns) { return (count + columns - 1) / columns; }
+int ceilDiv(int count, int columns)
+{
+    return (count + columns - 1) / columns;
+}
 
 /// Rows clamped to [1, maxRows]; tile height = what the rows leave after spacing, clamped to [low, high],
 /// reading `height` (the grid's real height) clamped to [48, 2000]. When the orders' rows do not all
@@ -41,18 +44,22 @@ TvTileGridLayout tileGrid(int count, int columns, int maxRows, double height, do
     // Below one tile of the lowest height, the one row shrinks rather than being cut, down to what
     // can still be read; below that no tile shows.
     grid.tileHeight = std::max(0.0, std::min(grid.tileHeight, room));
-    grid.rows = grid.tileHeight < TvTilePaging::minimumTileHeight
-        ? 0
-        : std::clamp(grid.contentRows, 1, TvTilePaging::wholeRows(room, grid.tileHeight, spacing));
+    grid.rows =
+        grid.tileHeight < TvTilePaging::minimumTileHeight
+            ? 0
+            : std::clamp(grid.contentRows, 1, TvTilePaging::wholeRows(room, grid.tileHeight, spacing));
     grid.rowSpacing = grid.contentRows > grid.rows && grid.rows > 0
-        ? TvTilePaging::spreadRowSpacing(room, grid.tileHeight, spacing, grid.rows)
-        : spacing;
+                          ? TvTilePaging::spreadRowSpacing(room, grid.tileHeight, spacing, grid.rows)
+                          : spacing;
     return grid;
 }
 
 } // namespace
 
-int TvTileGridLayout::pageCount() const { return TvTilePaging::pageCount(contentRows, rows); }
+int TvTileGridLayout::pageCount() const
+{
+    return TvTilePaging::pageCount(contentRows, rows);
+}
 
 int TvTilePaging::wholeRows(double usableHeight, double tileHeight, double spacing)
 {
@@ -79,9 +86,15 @@ int TvTilePaging::pageCount(int count, int perPage)
     return ceilDiv(count, perPage);
 }
 
-int TvTilePaging::firstTileOfPage(int page, int tilesPerPage) { return std::max(0, page) * std::max(0, tilesPerPage); }
+int TvTilePaging::firstTileOfPage(int page, int tilesPerPage)
+{
+    return std::max(0, page) * std::max(0, tilesPerPage);
+}
 
-int TvTilePaging::keptPage(int page, int pageCount) { return std::clamp(page, 0, std::max(1, pageCount) - 1); }
+int TvTilePaging::keptPage(int page, int pageCount)
+{
+    return std::clamp(page, 0, std::max(1, pageCount) - 1);
+}
 
 int TvTilePaging::nextPage(int page, int pageCount)
 {
@@ -96,9 +109,13 @@ QString TvTilePaging::indicatorText(int page, int pageCount)
     return QString::number(keptPage(page, pageCount) + 1) + QLatin1Char('/') + QString::number(pageCount);
 }
 
-double TvPreparingGrid::spacing(const TvBoardLayoutMetrics &metrics) { return bySizeClass(metrics, 8, 12, 16); }
+double TvPreparingGrid::spacing(const TvBoardLayoutMetrics &metrics)
+{
+    return bySizeClass(metrics, 8, 12, 16);
+}
 
-TvTileGridLayout TvPreparingGrid::orderGrid(const TvBoardLayoutMetrics &metrics, QSizeF bodySize, int orderCount)
+TvTileGridLayout TvPreparingGrid::orderGrid(const TvBoardLayoutMetrics &metrics, QSizeF bodySize,
+                                            int orderCount)
 {
     const int count = std::max(0, orderCount);
     const double inset = metrics.columnInset();
@@ -106,14 +123,21 @@ TvTileGridLayout TvPreparingGrid::orderGrid(const TvBoardLayoutMetrics &metrics,
     const int columns = (w >= 620 && count > 8) ? 3 : (w >= 240 ? 2 : 1);
     const double low = bySizeClass(metrics, 46, 68, 82);
     const double high = bySizeClass(metrics, 62, 84, 104);
-    TvTileGridLayout grid = tileGrid(count, columns, 12, bodySize.height() - 2 * inset, spacing(metrics), low, high);
+    TvTileGridLayout grid =
+        tileGrid(count, columns, 12, bodySize.height() - 2 * inset, spacing(metrics), low, high);
     grid.inset = inset;
     return grid;
 }
 
-double TvReadyGrid::stageGap(const TvBoardLayoutMetrics &metrics) { return bySizeClass(metrics, 8, 14, 20); }
+double TvReadyGrid::stageGap(const TvBoardLayoutMetrics &metrics)
+{
+    return bySizeClass(metrics, 8, 14, 20);
+}
 
-double TvReadyGrid::spacing(const TvBoardLayoutMetrics &metrics) { return bySizeClass(metrics, 8, 12, 16); }
+double TvReadyGrid::spacing(const TvBoardLayoutMetrics &metrics)
+{
+    return bySizeClass(metrics, 8, 12, 16);
+}
 
 double TvReadyGrid::heroHeight(const TvBoardLayoutMetrics &metrics, double bodyHeight)
 {
@@ -124,7 +148,8 @@ double TvReadyGrid::heroHeight(const TvBoardLayoutMetrics &metrics, double bodyH
     return std::clamp(0.46 * a, hmin, hmax);
 }
 
-TvReadyStageLayout TvReadyGrid::readyStage(const TvBoardLayoutMetrics &metrics, QSizeF bodySize, int secondaryCount)
+TvReadyStageLayout TvReadyGrid::readyStage(const TvBoardLayoutMetrics &metrics, QSizeF bodySize,
+                                           int secondaryCount)
 {
     TvReadyStageLayout stage;
     stage.inset = metrics.columnInset();
@@ -139,7 +164,8 @@ TvReadyStageLayout TvReadyGrid::readyStage(const TvBoardLayoutMetrics &metrics, 
     return stage;
 }
 
-TvTileGridLayout TvReadyGrid::secondaryGrid(const TvBoardLayoutMetrics &metrics, QSizeF gridSize, int secondaryCount)
+TvTileGridLayout TvReadyGrid::secondaryGrid(const TvBoardLayoutMetrics &metrics, QSizeF gridSize,
+                                            int secondaryCount)
 {
     const int count = std::max(0, secondaryCount);
     const double w = clampSize(gridSize.width(), 120, 2400);

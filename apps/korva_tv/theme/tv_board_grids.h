@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "tv_board_layout_metrics.h"

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "tv_board_grids.h"
@@ -76,7 +77,10 @@ public:
     {
         return TvReadyGrid::secondaryGrid(metrics, QSizeF(width, height), count);
     }
-    Q_INVOKABLE static bool readyTileShowsBadge(double tileHeight) { return TvReadyGrid::showsChannelBadge(tileHeight); }
+    Q_INVOKABLE static bool readyTileShowsBadge(double tileHeight)
+    {
+        return TvReadyGrid::showsChannelBadge(tileHeight);
+    }
     Q_INVOKABLE static double heroNumberSize(const TvBoardLayoutMetrics &metrics, bool fillsStage)
     {
         return TvReadyGrid::heroNumberSize(metrics, fillsStage);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief Every breakpoint flag and size of the call board, as one pure function of the space it gets.

@@ -1,8 +1,8 @@
 #include "tv_board_tokens.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <QStringList>
 
 double TvBoardTokens::settingsButtonSize(const TvBoardLayoutMetrics &metrics)
 {
@@ -55,7 +55,9 @@ QString TvBoardTokens::formatClock(const QTime &time)
 {
     if (!time.isValid())
         return {};
-    return QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
 }
 
 QString TvBoardTokens::formatFrenchDate(const QDate &date)
@@ -68,12 +70,14 @@ QString TvBoardTokens::formatFrenchDate(const QDate &date)
                                          QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
                                          QStringLiteral("Dimanche")};
     static const QStringList months = {
-        QStringLiteral("Janvier"), QStringLiteral("Février"),  QStringLiteral("Mars"),      QStringLiteral("Avril"),
-        QStringLiteral("Mai"),     QStringLiteral("Juin"),     QStringLiteral("Juillet"),   QStringLiteral("Août"),
-        QStringLiteral("Septembre"), QStringLiteral("Octobre"), QStringLiteral("Novembre"), QStringLiteral("Décembre")};
+        QStringLiteral("Janvier"), QStringLiteral("Février"),  QStringLiteral("Mars"),
+        QStringLiteral("Avril"),   QStringLiteral("Mai"),      QStringLiteral("Juin"),
+        QStringLiteral("Juillet"), QStringLiteral("Août"),     QStringLiteral("Septembre"),
+        QStringLiteral("Octobre"), QStringLiteral("Novembre"), QStringLiteral("Décembre")};
     const auto weekday = std::clamp<qsizetype>(date.dayOfWeek() - 1, 0, weekdays.size() - 1);
     const auto month = std::clamp<qsizetype>(date.month() - 1, 0, months.size() - 1);
-    return weekdays.at(weekday) + QLatin1Char(' ') + QString::number(date.day()) + QLatin1Char(' ') + months.at(month);
+    return weekdays.at(weekday) + QLatin1Char(' ') + QString::number(date.day()) + QLatin1Char(' ') +
+           months.at(month);
 }
 
 QString TvBoardTokens::formatChannelBadge(const KitchenOrder &order)
@@ -132,13 +136,14 @@ QColor TvBoardTokens::resolveBrandAccent(const RestaurantVisualIdentity &identit
     return primary;
 }
 
-QString TvBoardTokens::resolveTickerMessage(const QString &storeName, const RestaurantVisualIdentity &identity)
+QString TvBoardTokens::resolveTickerMessage(const QString &storeName,
+                                            const RestaurantVisualIdentity &identity)
 {
     const QString message = identity.tvTickerMessage().trimmed();
     if (!message.isEmpty())
         return message;
-    return QStringLiteral("Bienvenue chez ") + resolveBrandTitle(storeName, identity)
-        + QStringLiteral(" • Suivez votre numéro à l'écran et retirez votre commande au comptoir.");
+    return QStringLiteral("Bienvenue chez ") + resolveBrandTitle(storeName, identity) +
+           QStringLiteral(" • Suivez votre numéro à l'écran et retirez votre commande au comptoir.");
 }
 
 double TvBoardTokens::relativeLuminance(const QColor &color)
@@ -155,6 +160,9 @@ QColor TvBoardTokens::lerpColor(const QColor &from, const QColor &to, double t)
 {
     const QColor a = from.toRgb();
     const QColor b = to.toRgb();
-    const auto mix = [t](int x, int y) { return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
+    const auto mix = [t](int x, int y) {
+        return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255);
+    };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                  mix(a.alpha(), b.alpha()));
 }

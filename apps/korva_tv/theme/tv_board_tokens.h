@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-#include <optional>
 
 #include "models/restaurant/kitchen_order_model.h"
 #include "models/restaurant/visual_identity_model.h"

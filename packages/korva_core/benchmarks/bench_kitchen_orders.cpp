@@ -11,7 +11,8 @@ namespace {
 
 QByteArray busyServiceJson(int orders)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("kitchen_orders"), kitchenOrders(orders)}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("kitchen_orders"), kitchenOrders(orders)}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -34,5 +35,8 @@ int main()
         });
     std::printf("(%lld bytes, %lld orders, checksum %lld)\n", static_cast<long long>(bytes.size()),
                 static_cast<long long>(orders.size()), static_cast<long long>(sink));
-    return reportRatio("KitchenOrder::fromMap x2000 vs QJsonDocument::fromJson", double(read), double(parse), 1.5) ? 0 : 1;
+    return reportRatio("KitchenOrder::fromMap x2000 vs QJsonDocument::fromJson", double(read), double(parse),
+                       1.5)
+               ? 0
+               : 1;
 }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
-
 #include <QElapsedTimer>
+#include <vector>
 
 /// Median wall time of `runs` runs of `work`, in nanoseconds, after one warm-up run.
 inline qint64 medianNanoseconds(int runs, const std::function<void()> &work)

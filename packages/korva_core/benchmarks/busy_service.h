@@ -35,7 +35,8 @@ inline QJsonArray kitchenOrders(int count)
             {QStringLiteral("id"), QStringLiteral("ko-%1").arg(i)},
             {QStringLiteral("order_number"), QStringLiteral("A%1").arg(i % 1000)},
             {QStringLiteral("order_type"), types[i % 3]},
-            {QStringLiteral("table_id"), i % 3 == 2 ? QJsonValue(QStringLiteral("t-%1").arg(i % 40)) : QJsonValue()},
+            {QStringLiteral("table_id"),
+             i % 3 == 2 ? QJsonValue(QStringLiteral("t-%1").arg(i % 40)) : QJsonValue()},
             {QStringLiteral("server_name"), QStringLiteral("Yasmine")},
             {QStringLiteral("created_at"), QStringLiteral("2026-12-21T11:58:12.512")},
             {QStringLiteral("status"), i % 4 == 0 ? QStringLiteral("ready") : QStringLiteral("preparing")},
@@ -83,7 +84,8 @@ inline QJsonArray boardKitchenOrders(int count)
             {QStringLiteral("items"), items},
             {QStringLiteral("is_paid"), i % 3 != 0},
             {QStringLiteral("daily_call_number"), 101 + ticket},
-            {QStringLiteral("tent_number"), i % 5 == 3 ? QJsonValue(QString::number(1 + i % 24)) : QJsonValue()},
+            {QStringLiteral("tent_number"),
+             i % 5 == 3 ? QJsonValue(QString::number(1 + i % 24)) : QJsonValue()},
         });
     }
     return array;
@@ -107,4 +109,3 @@ inline QString frame(const QString &event, const QJsonObject &payload)
         QJsonDocument(QJsonObject{{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}})
             .toJson(QJsonDocument::Compact));
 }
-

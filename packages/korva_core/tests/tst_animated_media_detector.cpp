@@ -1,9 +1,9 @@
-#include "utils/animated_media_detector.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "utils/animated_media_detector.h"
 
 namespace {
 /// RIFF header with a WebP form type, followed by the given chunk bytes.

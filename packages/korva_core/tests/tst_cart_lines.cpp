@@ -51,24 +51,24 @@ private Q_SLOTS:
         QTest::addColumn<double>("expectedPercent");
         QTest::addColumn<double>("expectedAmount");
         QTest::addColumn<double>("discounted");
-        QTest::newRow("amount gets its percent") << 100.0 << DiscountType::amount << 0.0 << 20.0 << 20.0 << 20.0
-                                                 << 80.0;
-        QTest::newRow("percent gets its amount") << 50.0 << DiscountType::percentage << 10.0 << 0.0 << 10.0 << 5.0
-                                                 << 45.0;
-        QTest::newRow("amount above the price clamps") << 100.0 << DiscountType::amount << 0.0 << 150.0 << 100.0
-                                                       << 150.0 << 0.0;
-        QTest::newRow("both given stay, percent rules") << 100.0 << DiscountType::percentage << 10.0 << 3.0 << 10.0
-                                                        << 3.0 << 90.0;
-        QTest::newRow("both given stay, amount rules") << 100.0 << DiscountType::amount << 5.0 << 20.0 << 5.0
-                                                       << 20.0 << 80.0;
+        QTest::newRow("amount gets its percent")
+            << 100.0 << DiscountType::amount << 0.0 << 20.0 << 20.0 << 20.0 << 80.0;
+        QTest::newRow("percent gets its amount")
+            << 50.0 << DiscountType::percentage << 10.0 << 0.0 << 10.0 << 5.0 << 45.0;
+        QTest::newRow("amount above the price clamps")
+            << 100.0 << DiscountType::amount << 0.0 << 150.0 << 100.0 << 150.0 << 0.0;
+        QTest::newRow("both given stay, percent rules")
+            << 100.0 << DiscountType::percentage << 10.0 << 3.0 << 10.0 << 3.0 << 90.0;
+        QTest::newRow("both given stay, amount rules")
+            << 100.0 << DiscountType::amount << 5.0 << 20.0 << 5.0 << 20.0 << 80.0;
         QTest::newRow("free article: no percent from an amount")
             << 0.0 << DiscountType::amount << 0.0 << 20.0 << 0.0 << 20.0 << 0.0;
-        QTest::newRow("negative price is not discounted") << -20.0 << DiscountType::percentage << 10.0 << 0.0 << 10.0
-                                                          << -2.0 << -20.0;
-        QTest::newRow("negative price, amount") << -20.0 << DiscountType::amount << 0.0 << 5.0 << 0.0 << 5.0
-                                                << -20.0;
-        QTest::newRow("percent type ignores a lone amount") << 100.0 << DiscountType::percentage << 0.0 << 20.0
-                                                            << 0.0 << 20.0 << 100.0;
+        QTest::newRow("negative price is not discounted")
+            << -20.0 << DiscountType::percentage << 10.0 << 0.0 << 10.0 << -2.0 << -20.0;
+        QTest::newRow("negative price, amount")
+            << -20.0 << DiscountType::amount << 0.0 << 5.0 << 0.0 << 5.0 << -20.0;
+        QTest::newRow("percent type ignores a lone amount")
+            << 100.0 << DiscountType::percentage << 0.0 << 20.0 << 0.0 << 20.0 << 100.0;
     }
     void discountCompletion()
     {
@@ -108,17 +108,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("comp");
         QTest::addColumn<double>("ttc");
         QTest::addColumn<double>("ht");
-        QTest::newRow("amount discount, unrounded") << 100.0 << 2.0 << 20.0 << 20.0 << QVariant() << false << 160.0
-                                                    << 160.0 / 1.2;
+        QTest::newRow("amount discount, unrounded")
+            << 100.0 << 2.0 << 20.0 << 20.0 << QVariant() << false << 160.0 << 160.0 / 1.2;
         QTest::newRow("complimentary") << 100.0 << 3.0 << 20.0 << 20.0 << QVariant() << true << 0.0 << 0.0;
-        QTest::newRow("override 0 removes the tax") << 110.0 << 1.0 << 0.0 << 20.0 << QVariant(0.0) << false << 110.0
-                                                    << 110.0;
-        QTest::newRow("override replaces the product's rate") << 110.0 << 1.0 << 0.0 << 20.0 << QVariant(10.0)
-                                                              << false << 110.0 << 100.0;
-        QTest::newRow("product without tax") << 50.0 << 2.0 << 0.0 << 0.0 << QVariant() << false << 100.0 << 100.0;
-        QTest::newRow("negative rate is not divided") << 50.0 << 1.0 << 0.0 << -10.0 << QVariant() << false << 50.0
-                                                      << 50.0;
-        QTest::newRow("returned article") << 110.0 << -1.0 << 0.0 << 10.0 << QVariant() << false << -110.0 << -100.0;
+        QTest::newRow("override 0 removes the tax")
+            << 110.0 << 1.0 << 0.0 << 20.0 << QVariant(0.0) << false << 110.0 << 110.0;
+        QTest::newRow("override replaces the product's rate")
+            << 110.0 << 1.0 << 0.0 << 20.0 << QVariant(10.0) << false << 110.0 << 100.0;
+        QTest::newRow("product without tax")
+            << 50.0 << 2.0 << 0.0 << 0.0 << QVariant() << false << 100.0 << 100.0;
+        QTest::newRow("negative rate is not divided")
+            << 50.0 << 1.0 << 0.0 << -10.0 << QVariant() << false << 50.0 << 50.0;
+        QTest::newRow("returned article")
+            << 110.0 << -1.0 << 0.0 << 10.0 << QVariant() << false << -110.0 << -100.0;
     }
     void totals()
     {
@@ -133,8 +135,9 @@ private Q_SLOTS:
         const CartItem line(burger(unitPrice, productRate), quantity, CourseType::main,
                             {.discountAmount = amount,
                              .discountType = DiscountType::amount,
-                             .vatRateOverride = override.isValid() ? std::optional<double>(override.toDouble())
-                                                                   : std::nullopt,
+                             .vatRateOverride = override.isValid()
+                                                    ? std::optional<double>(override.toDouble())
+                                                    : std::nullopt,
                              .isComp = comp});
         QCOMPARE(line.totalTtc(), ttc);
         QCOMPARE(line.totalHt(), ht);
@@ -159,7 +162,8 @@ private Q_SLOTS:
                                       << QStringList{QStringLiteral("A")} << QVariant(QStringLiteral("A"));
         QTest::newRow("single alone") << QStringList{} << QVariant(QStringLiteral(" S1 "))
                                       << QStringList{QStringLiteral("S1")} << QVariant(QStringLiteral("S1"));
-        QTest::newRow("nothing") << QStringList{QStringLiteral(" ")} << QVariant() << QStringList{} << QVariant();
+        QTest::newRow("nothing") << QStringList{QStringLiteral(" ")} << QVariant() << QStringList{}
+                                 << QVariant();
     }
     void serialNumbers()
     {
@@ -173,7 +177,8 @@ private Q_SLOTS:
              .serialNumbers = list});
         QCOMPARE(line.serialNumbers(), expected);
         QCOMPARE(line.effectiveSerialNumbers(), expected);
-        QCOMPARE(line.serialNumber(), first.isValid() ? std::optional<QString>(first.toString()) : std::nullopt);
+        QCOMPARE(line.serialNumber(),
+                 first.isValid() ? std::optional<QString>(first.toString()) : std::nullopt);
     }
 
     void productAtLineRate_data()
@@ -203,18 +208,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("fields");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("text of two objects")
-            << QByteArray("\"modifiers_json\":\"[{\\\"id\\\":\\\"m1\\\"},{\\\"id\\\":\\\"m2\\\",\\\"is_default\\\":0}]\"")
-            << QStringList{QStringLiteral("m1"), QStringLiteral("m2")};
+        QTest::newRow("text of two objects") << QByteArray("\"modifiers_json\":\"[{\\\"id\\\":\\\"m1\\\"},{"
+                                                           "\\\"id\\\":\\\"m2\\\",\\\"is_default\\\":0}]\"")
+                                             << QStringList{QStringLiteral("m1"), QStringLiteral("m2")};
         QTest::newRow("an object and a number drop both")
             << QByteArray("\"modifiers_json\":\"[{\\\"id\\\":\\\"m1\\\"},3]\"") << QStringList{};
         QTest::newRow("an unreadable modifier drops all")
             << QByteArray("\"modifiers_json\":\"[{\\\"id\\\":\\\"m1\\\"},{\\\"is_default\\\":true}]\"")
             << QStringList{};
         QTest::newRow("not json") << QByteArray("\"modifiers_json\":\"sans sel\"") << QStringList{};
-        QTest::newRow("json object") << QByteArray("\"modifiers_json\":\"{\\\"id\\\":\\\"m1\\\"}\"") << QStringList{};
-        QTest::newRow("an array as such") << QByteArray("\"modifiers_json\":[{\"id\":\"m3\"}]")
-                                          << QStringList{QStringLiteral("m3")};
+        QTest::newRow("json object") << QByteArray("\"modifiers_json\":\"{\\\"id\\\":\\\"m1\\\"}\"")
+                                     << QStringList{};
+        QTest::newRow("an array as such")
+            << QByteArray("\"modifiers_json\":[{\"id\":\"m3\"}]") << QStringList{QStringLiteral("m3")};
     }
     void modifiersJson()
     {
@@ -241,10 +247,11 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(DiscountType, expected);
-        const std::optional<QString> given = text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
+        const std::optional<QString> given =
+            text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
         QCOMPARE(discountTypeFromString(given), expected);
-        const CartItem line =
-            readLine(given ? "\"discount_type\":\"" + given->toUtf8() + "\",\"discount_amount\":11" : QByteArray());
+        const CartItem line = readLine(
+            given ? "\"discount_type\":\"" + given->toUtf8() + "\",\"discount_amount\":11" : QByteArray());
         QCOMPARE(line.discountType(), expected);
         QCOMPARE(discountTypeFromString(discountTypeName(expected)), expected);
     }
@@ -257,12 +264,16 @@ private Q_SLOTS:
         QTest::newRow("quantity text") << QByteArray(R"({"quantity":"2","unit_price_ttc":10})");
         QTest::newRow("unit price missing") << QByteArray(R"({"quantity":1})");
         QTest::newRow("unit price text") << QByteArray(R"({"quantity":1,"unit_price_ttc":"10"})");
-        QTest::newRow("discount percent text") << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"discount_percent":"5"})");
-        QTest::newRow("discount amount boolean") << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"discount_amount":true})");
-        QTest::newRow("sent quantity text") << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"sent_to_kitchen_qty":"1"})");
+        QTest::newRow("discount percent text")
+            << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"discount_percent":"5"})");
+        QTest::newRow("discount amount boolean")
+            << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"discount_amount":true})");
+        QTest::newRow("sent quantity text")
+            << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"sent_to_kitchen_qty":"1"})");
         QTest::newRow("seat text") << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"seat_number":"3"})");
         QTest::newRow("vat rate text") << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"vat_rate":"10"})");
-        QTest::newRow("override text") << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"vat_rate_override":"0"})");
+        QTest::newRow("override text")
+            << QByteArray(R"({"quantity":1,"unit_price_ttc":10,"vat_rate_override":"0"})");
     }
     void strictNumbersFailTheLine()
     {
@@ -273,9 +284,10 @@ private Q_SLOTS:
     void readsTheLine()
     {
         const CartItem line = CartItem::fromMap(
-            object(R"({"quantity":2.5,"unit_price_ttc":40,"discount_percent":10,"note":"sans sel","course":"Boissons",)"
-                   R"("sent_to_kitchen_qty":1,"is_held":true,"seat_number":3.7,"is_comp":1,"comp_reason":"anniversaire",)"
-                   R"("vat_rate_override":5.5})"),
+            object(
+                R"({"quantity":2.5,"unit_price_ttc":40,"discount_percent":10,"note":"sans sel","course":"Boissons",)"
+                R"("sent_to_kitchen_qty":1,"is_held":true,"seat_number":3.7,"is_comp":1,"comp_reason":"anniversaire",)"
+                R"("vat_rate_override":5.5})"),
             burger());
         QCOMPARE(line.quantity(), 2.5);
         QCOMPARE(line.unitPriceTtc(), 40.0);
@@ -341,18 +353,22 @@ private Q_SLOTS:
     void writerKeys()
     {
         const QStringList always{
-            QStringLiteral("product_id"),       QStringLiteral("product_ref"),      QStringLiteral("product_label"),
-            QStringLiteral("product_category"), QStringLiteral("quantity"),         QStringLiteral("unit_price_ttc"),
-            QStringLiteral("discount_percent"), QStringLiteral("discount_amount"),  QStringLiteral("discount_type"),
-            QStringLiteral("total_ttc"),        QStringLiteral("total_ht"),         QStringLiteral("total_vat"),
-            QStringLiteral("vat_rate"),         QStringLiteral("is_service"),       QStringLiteral("serial_number"),
+            QStringLiteral("product_id"),       QStringLiteral("product_ref"),
+            QStringLiteral("product_label"),    QStringLiteral("product_category"),
+            QStringLiteral("quantity"),         QStringLiteral("unit_price_ttc"),
+            QStringLiteral("discount_percent"), QStringLiteral("discount_amount"),
+            QStringLiteral("discount_type"),    QStringLiteral("total_ttc"),
+            QStringLiteral("total_ht"),         QStringLiteral("total_vat"),
+            QStringLiteral("vat_rate"),         QStringLiteral("is_service"),
+            QStringLiteral("serial_number"),
         };
         const QStringList tail{
-            QStringLiteral("note"),      QStringLiteral("course"),       QStringLiteral("sent_to_kitchen_qty"),
-            QStringLiteral("is_held"),   QStringLiteral("seat_number"),  QStringLiteral("vat_rate_override"),
-            QStringLiteral("is_comp"),   QStringLiteral("comp_reason"),  QStringLiteral("modifiers_json"),
+            QStringLiteral("note"),    QStringLiteral("course"),      QStringLiteral("sent_to_kitchen_qty"),
+            QStringLiteral("is_held"), QStringLiteral("seat_number"), QStringLiteral("vat_rate_override"),
+            QStringLiteral("is_comp"), QStringLiteral("comp_reason"), QStringLiteral("modifiers_json"),
         };
-        const OrderedJsonObject bare = CartItem(burger(), 1, CourseType::main, {.lineId = QStringLiteral("   ")}).toMap();
+        const OrderedJsonObject bare =
+            CartItem(burger(), 1, CourseType::main, {.lineId = QStringLiteral("   ")}).toMap();
         QCOMPARE(bare.keys(), always + tail);
         QVERIFY(bare.value(QStringLiteral("serial_number")).isNull());
         QVERIFY(bare.value(QStringLiteral("note")).isNull());
@@ -393,15 +409,17 @@ private Q_SLOTS:
                                     .isDefault = false,
                                     .maxQty = 2});
         const CartItem line(burger(), 1, CourseType::main, {.selectedModifiers = {salt, salt}});
-        const QString expected = QStringLiteral(
-            "[{\"id\":\"m1\",\"group_id\":\"g1\",\"name\":\"Sel\",\"price_delta\":0.5,\"is_default\":0,\"max_qty\":2},"
-            "{\"id\":\"m1\",\"group_id\":\"g1\",\"name\":\"Sel\",\"price_delta\":0.5,\"is_default\":0,\"max_qty\":2}]");
+        const QString expected = QStringLiteral("[{\"id\":\"m1\",\"group_id\":\"g1\",\"name\":\"Sel\","
+                                                "\"price_delta\":0.5,\"is_default\":0,\"max_qty\":2},"
+                                                "{\"id\":\"m1\",\"group_id\":\"g1\",\"name\":\"Sel\",\"price_"
+                                                "delta\":0.5,\"is_default\":0,\"max_qty\":2}]");
         QCOMPARE(line.toMap().value(QStringLiteral("modifiers_json")), QJsonValue(expected));
     }
 
     void roundTrip()
     {
-        const ProductModifier cheddar({.id = QStringLiteral("m2"), .name = QStringLiteral("+ Cheddar"), .priceDelta = 8});
+        const ProductModifier cheddar(
+            {.id = QStringLiteral("m2"), .name = QStringLiteral("+ Cheddar"), .priceDelta = 8});
         const CartItem line(burger(), 3, CourseType::starter,
                             {.customUnitPriceTtc = 99.5,
                              .discountAmount = 12,
@@ -422,7 +440,8 @@ private Q_SLOTS:
                              .lineId = QStringLiteral("L-1")});
         const CartItem back = CartItem::fromMap(line.toMap().toJsonObject(), burger());
         QCOMPARE(back.toMap().toJson(), line.toMap().toJson());
-        QCOMPARE(back.serialNumbers(), (QStringList{QStringLiteral("S0"), QStringLiteral("S1"), QStringLiteral("S2")}));
+        QCOMPARE(back.serialNumbers(),
+                 (QStringList{QStringLiteral("S0"), QStringLiteral("S1"), QStringLiteral("S2")}));
         QCOMPARE(back.selectedModifiers().size(), 1);
         QCOMPARE(back.selectedModifiers().first().priceDelta(), 8.0);
     }

@@ -69,7 +69,8 @@ private Q_SLOTS:
         QCOMPARE(product.priceHt(), 0.0);
         QCOMPARE(product.isService(), 0);
         QCOMPARE(product.category(), QStringLiteral("Général"));
-        QVERIFY(!product.barcode() && !product.imagePath() && !product.supplierId() && !product.subcategory());
+        QVERIFY(!product.barcode() && !product.imagePath() && !product.supplierId() &&
+                !product.subcategory());
         QVERIFY(!product.is86() && !product.trackImei() && !product.trackLots() && !product.hasVariants());
     }
 
@@ -83,13 +84,15 @@ private Q_SLOTS:
         QTest::newRow("json null") << QByteArray("null") << QVariant();
         QTest::newRow("padded digits") << QByteArray("\"  123 \"") << QVariant(QStringLiteral("123"));
         QTest::newRow("a number") << QByteArray("6111") << QVariant(QStringLiteral("6111"));
-        QTest::newRow("null inside a word") << QByteArray("\"nullable\"") << QVariant(QStringLiteral("nullable"));
+        QTest::newRow("null inside a word")
+            << QByteArray("\"nullable\"") << QVariant(QStringLiteral("nullable"));
     }
     void barcodes()
     {
         QFETCH(QByteArray, json);
         QFETCH(QVariant, expected);
-        const Product product = Product::fromMap(object("{\"barcode\":" + json + ",\"pack_barcode\":" + json + "}"));
+        const Product product =
+            Product::fromMap(object("{\"barcode\":" + json + ",\"pack_barcode\":" + json + "}"));
         const std::optional<QString> wanted =
             expected.isValid() ? std::optional<QString>(expected.toString()) : std::nullopt;
         QCOMPARE(product.barcode(), wanted);
@@ -103,19 +106,24 @@ private Q_SLOTS:
         QTest::addColumn<double>("vatRate");
         QTest::addColumn<double>("costPriceHt");
         QTest::newRow("price alone") << QByteArray(R"({"price":12.5})") << 12.5 << 20.0 << 0.0;
-        QTest::newRow("decimal comma is unparsable") << QByteArray(R"({"price_ht":"10,5"})") << 0.0 << 20.0 << 0.0;
+        QTest::newRow("decimal comma is unparsable")
+            << QByteArray(R"({"price_ht":"10,5"})") << 0.0 << 20.0 << 0.0;
         QTest::newRow("decimal text") << QByteArray(R"({"price_ht":" 10.5 "})") << 10.5 << 20.0 << 0.0;
         QTest::newRow("a later number beats an earlier text")
-            << QByteArray(R"({"price_ht":"8","price":9,"vat_rate":"5.5","tva_tx":10,"cost_price":"4","pmp":3})")
+            << QByteArray(
+                   R"({"price_ht":"8","price":9,"vat_rate":"5.5","tva_tx":10,"cost_price":"4","pmp":3})")
             << 9.0 << 10.0 << 3.0;
         QTest::newRow("texts only: the first present key")
-            << QByteArray(R"({"price_ht":"8","price":"9","vat_rate":"5.5","tva_tx":"7","cost_price_ht":"2","pmp":"3"})")
+            << QByteArray(
+                   R"({"price_ht":"8","price":"9","vat_rate":"5.5","tva_tx":"7","cost_price_ht":"2","pmp":"3"})")
             << 8.0 << 5.5 << 2.0;
         QTest::newRow("null counts as missing")
-            << QByteArray(R"({"price_ht":null,"price":"9","vat_rate":null,"tva_tx":"7","cost_price":null,"pmp":"1.5"})")
+            << QByteArray(
+                   R"({"price_ht":null,"price":"9","vat_rate":null,"tva_tx":"7","cost_price":null,"pmp":"1.5"})")
             << 9.0 << 7.0 << 1.5;
         QTest::newRow("an unparsable first text hides the second")
-            << QByteArray(R"({"price_ht":"abc","price":"9","vat_rate":"x","tva_tx":"7"})") << 0.0 << 20.0 << 0.0;
+            << QByteArray(R"({"price_ht":"abc","price":"9","vat_rate":"x","tva_tx":"7"})") << 0.0 << 20.0
+            << 0.0;
         QTest::newRow("old tax key") << QByteArray(R"({"tva_tx":10})") << 0.0 << 10.0 << 0.0;
         QTest::newRow("zero rate is kept") << QByteArray(R"({"vat_rate":0})") << 0.0 << 0.0 << 0.0;
     }
@@ -140,8 +148,8 @@ private Q_SLOTS:
         QTest::newRow("type number 1") << QByteArray(R"({"type":1})") << qint64(1);
         QTest::newRow("type 0") << QByteArray(R"({"type":0})") << qint64(0);
         QTest::newRow("is_service wins over type") << QByteArray(R"({"is_service":0,"type":1})") << qint64(0);
-        QTest::newRow("is_service as text falls to type") << QByteArray(R"({"is_service":"1","type":"1"})")
-                                                          << qint64(1);
+        QTest::newRow("is_service as text falls to type")
+            << QByteArray(R"({"is_service":"1","type":"1"})") << qint64(1);
         QTest::newRow("is_service as text alone") << QByteArray(R"({"is_service":"1"})") << qint64(0);
         QTest::newRow("type text with a blank") << QByteArray(R"({"type":" 1"})") << qint64(0);
     }
@@ -157,10 +165,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QVariant>("supplierId"); // invalid: absent
-        QTest::newRow("texts") << QByteArray(R"({"id":"42","supplier_id":" 12 "})") << qint64(42) << QVariant(12);
+        QTest::newRow("texts") << QByteArray(R"({"id":"42","supplier_id":" 12 "})") << qint64(42)
+                               << QVariant(12);
         QTest::newRow("reals") << QByteArray(R"({"id":42.5,"supplier_id":3.5})") << qint64(0) << QVariant();
-        QTest::newRow("a real written as text") << QByteArray(R"({"id":"42.0","supplier_id":"12.0"})") << qint64(0)
-                                                << QVariant();
+        QTest::newRow("a real written as text")
+            << QByteArray(R"({"id":"42.0","supplier_id":"12.0"})") << qint64(0) << QVariant();
         QTest::newRow("words") << QByteArray(R"({"id":"x","supplier_id":"abc"})") << qint64(0) << QVariant();
         QTest::newRow("integers") << QByteArray(R"({"id":-7,"supplier_id":0})") << qint64(-7) << QVariant(0);
     }
@@ -174,8 +183,9 @@ private Q_SLOTS:
         const std::optional<qint64> wanted =
             supplierId.isValid() ? std::optional<qint64>(supplierId.toLongLong()) : std::nullopt;
         QCOMPARE(product.supplierId(), wanted);
-        QCOMPARE(Product::fromMap(object(QByteArray(json).replace("supplier_id", "warehouse_id"))).warehouseId(),
-                 wanted);
+        QCOMPARE(
+            Product::fromMap(object(QByteArray(json).replace("supplier_id", "warehouse_id"))).warehouseId(),
+            wanted);
     }
 
     void decimals_data()
@@ -207,7 +217,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("path"); // invalid: absent
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("master's own asset") << QVariant(QStringLiteral("assets/images/products/burger.png")) << QVariant();
+        QTest::newRow("master's own asset")
+            << QVariant(QStringLiteral("assets/images/products/burger.png")) << QVariant();
         QTest::newRow("master's asset after trimming")
             << QVariant(QStringLiteral("  assets/images/products/burger.png")) << QVariant();
         QTest::newRow("padded media path") << QVariant(QStringLiteral("  media/burger.png \t"))
@@ -223,7 +234,8 @@ private Q_SLOTS:
         QFETCH(QVariant, expected);
         const std::optional<QString> wanted =
             expected.isValid() ? std::optional<QString>(expected.toString()) : std::nullopt;
-        const std::optional<QString> given = path.isValid() ? std::optional<QString>(path.toString()) : std::nullopt;
+        const std::optional<QString> given =
+            path.isValid() ? std::optional<QString>(path.toString()) : std::nullopt;
         QCOMPARE(Product::resolveImagePath(given), wanted);
         QJsonObject map;
         if (given)
@@ -244,8 +256,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, expected);
-        const Product product = Product::fromMap(object("{\"is_86\":" + json + ",\"track_imei\":" + json +
-                                                        ",\"track_lots\":" + json + ",\"has_variants\":" + json + "}"));
+        const Product product =
+            Product::fromMap(object("{\"is_86\":" + json + ",\"track_imei\":" + json +
+                                    ",\"track_lots\":" + json + ",\"has_variants\":" + json + "}"));
         QCOMPARE(product.is86(), expected);
         QCOMPARE(product.trackImei(), expected);
         QCOMPARE(product.trackLots(), expected);
@@ -256,16 +269,35 @@ private Q_SLOTS:
     {
         const OrderedJsonObject json = Product::fromMap({}).toMap();
         const QStringList expected{
-            QStringLiteral("id"),              QStringLiteral("ref"),            QStringLiteral("label"),
-            QStringLiteral("barcode"),         QStringLiteral("price_ttc"),      QStringLiteral("price_ht"),
-            QStringLiteral("vat_rate"),        QStringLiteral("cost_price_ht"),  QStringLiteral("stock_reel"),
-            QStringLiteral("is_service"),      QStringLiteral("category"),       QStringLiteral("subcategory"),
-            QStringLiteral("subsubcategory"),  QStringLiteral("color_hex"),      QStringLiteral("image_path"),
-            QStringLiteral("supplier_id"),     QStringLiteral("supplier_name"),  QStringLiteral("warehouse_id"),
-            QStringLiteral("kitchen_station"), QStringLiteral("default_course"), QStringLiteral("is_86"),
-            QStringLiteral("min_stock_alert"), QStringLiteral("price_wholesale"), QStringLiteral("pack_barcode"),
-            QStringLiteral("pack_qty"),        QStringLiteral("pack_price_ttc"), QStringLiteral("track_imei"),
-            QStringLiteral("track_lots"),      QStringLiteral("has_variants"),
+            QStringLiteral("id"),
+            QStringLiteral("ref"),
+            QStringLiteral("label"),
+            QStringLiteral("barcode"),
+            QStringLiteral("price_ttc"),
+            QStringLiteral("price_ht"),
+            QStringLiteral("vat_rate"),
+            QStringLiteral("cost_price_ht"),
+            QStringLiteral("stock_reel"),
+            QStringLiteral("is_service"),
+            QStringLiteral("category"),
+            QStringLiteral("subcategory"),
+            QStringLiteral("subsubcategory"),
+            QStringLiteral("color_hex"),
+            QStringLiteral("image_path"),
+            QStringLiteral("supplier_id"),
+            QStringLiteral("supplier_name"),
+            QStringLiteral("warehouse_id"),
+            QStringLiteral("kitchen_station"),
+            QStringLiteral("default_course"),
+            QStringLiteral("is_86"),
+            QStringLiteral("min_stock_alert"),
+            QStringLiteral("price_wholesale"),
+            QStringLiteral("pack_barcode"),
+            QStringLiteral("pack_qty"),
+            QStringLiteral("pack_price_ttc"),
+            QStringLiteral("track_imei"),
+            QStringLiteral("track_lots"),
+            QStringLiteral("has_variants"),
         };
         QCOMPARE(json.keys(), expected);
         QVERIFY(json.value(QStringLiteral("barcode")).isNull());
@@ -306,8 +338,9 @@ private Q_SLOTS:
         QCOMPARE(repriced.vatRate(), 10.0);
         QCOMPARE(repriced.is86(), true);
         // Everything else is carried over: restoring the six fields gives the original back.
-        QCOMPARE(repriced.copyWith({}, original.label(), original.priceHt(), original.priceTtc(),
-                                   original.stockReel(), original.vatRate())
+        QCOMPARE(repriced
+                     .copyWith({}, original.label(), original.priceHt(), original.priceTtc(),
+                               original.stockReel(), original.vatRate())
                      .toMap()
                      .toJson(),
                  original.toMap().toJson());
@@ -319,15 +352,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("displayOrder");
-        QTest::newRow("plain") << QByteArray(R"({"name":"Boissons","display_order":2})") << QStringLiteral("Boissons")
-                               << qint64(2);
-        QTest::newRow("real order truncates") << QByteArray(R"({"name":7,"display_order":2.9})") << QStringLiteral("7")
-                                              << qint64(2);
-        QTest::newRow("negative real truncates toward zero") << QByteArray(R"({"display_order":-1.5})") << QString()
-                                                             << qint64(-1);
+        QTest::newRow("plain") << QByteArray(R"({"name":"Boissons","display_order":2})")
+                               << QStringLiteral("Boissons") << qint64(2);
+        QTest::newRow("real order truncates")
+            << QByteArray(R"({"name":7,"display_order":2.9})") << QStringLiteral("7") << qint64(2);
+        QTest::newRow("negative real truncates toward zero")
+            << QByteArray(R"({"display_order":-1.5})") << QString() << qint64(-1);
         QTest::newRow("order as text is 0") << QByteArray(R"({"name":"Desserts","display_order":"3"})")
                                             << QStringLiteral("Desserts") << qint64(0);
-        QTest::newRow("order as boolean is 0") << QByteArray(R"({"display_order":true})") << QString() << qint64(0);
+        QTest::newRow("order as boolean is 0")
+            << QByteArray(R"({"display_order":true})") << QString() << qint64(0);
     }
     void categories()
     {
@@ -350,7 +384,8 @@ private Q_SLOTS:
         QTest::newRow("is_default 1") << QByteArray(R"({"is_default":1})") << true << qint64(1) << 0.0;
         QTest::newRow("is_default 2") << QByteArray(R"({"is_default":2})") << true << qint64(1) << 0.0;
         QTest::newRow("is_default null") << QByteArray(R"({"is_default":null})") << true << qint64(1) << 0.0;
-        QTest::newRow("numbers") << QByteArray(R"({"max_qty":3.9,"price_delta":-1.5})") << true << qint64(3) << -1.5;
+        QTest::newRow("numbers") << QByteArray(R"({"max_qty":3.9,"price_delta":-1.5})") << true << qint64(3)
+                                 << -1.5;
     }
     void modifierReading()
     {
@@ -381,22 +416,27 @@ private Q_SLOTS:
 
     void modifierWriter()
     {
-        const ProductModifier modifier = ProductModifier::fromMap(
-            object(R"({"max_qty":2,"name":"Sans oignon","is_default":0,"price_delta":0.5,"group_id":9,"id":"m1"})"));
-        QCOMPARE(modifier.toMap().toJson(),
-                 QByteArray(R"({"id":"m1","group_id":"9","name":"Sans oignon","price_delta":0.5,"is_default":0,"max_qty":2})"));
-        QCOMPARE(ProductModifier::fromMap(modifier.toMap().toJsonObject()).toMap().toJson(), modifier.toMap().toJson());
+        const ProductModifier modifier = ProductModifier::fromMap(object(
+            R"({"max_qty":2,"name":"Sans oignon","is_default":0,"price_delta":0.5,"group_id":9,"id":"m1"})"));
+        QCOMPARE(
+            modifier.toMap().toJson(),
+            QByteArray(
+                R"({"id":"m1","group_id":"9","name":"Sans oignon","price_delta":0.5,"is_default":0,"max_qty":2})"));
+        QCOMPARE(ProductModifier::fromMap(modifier.toMap().toJsonObject()).toMap().toJson(),
+                 modifier.toMap().toJson());
     }
 
     void parseProductIds_data()
     {
         QTest::addColumn<QByteArray>("json"); // empty: absent
         QTest::addColumn<QList<qint64>>("expected");
-        QTest::newRow("bracketed text, mixed separators") << QByteArray("\"[1, 2;3|2]\"") << QList<qint64>{1, 2, 3};
+        QTest::newRow("bracketed text, mixed separators")
+            << QByteArray("\"[1, 2;3|2]\"") << QList<qint64>{1, 2, 3};
         QTest::newRow("array of mixed elements") << QByteArray("[4,\"5\",\"x\",4.7]") << QList<qint64>{4, 5};
         QTest::newRow("number") << QByteArray("7") << QList<qint64>{7};
         QTest::newRow("real number truncates") << QByteArray("7.9") << QList<qint64>{7};
-        QTest::newRow("blank-separated text") << QByteArray("\" 8 9\\t10,,11 \"") << QList<qint64>{8, 9, 10, 11};
+        QTest::newRow("blank-separated text")
+            << QByteArray("\" 8 9\\t10,,11 \"") << QList<qint64>{8, 9, 10, 11};
         QTest::newRow("empty brackets") << QByteArray("\"[ ]\"") << QList<qint64>{};
         QTest::newRow("blank text") << QByteArray("\"   \"") << QList<qint64>{};
         QTest::newRow("array skips null, booleans and nested arrays")
@@ -442,10 +482,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QList<qint64>>("expected");
-        QTest::newRow("snake case wins") << QByteArray(R"({"product_ids":[1],"productIds":[2]})") << QList<qint64>{1};
-        QTest::newRow("null falls back") << QByteArray(R"({"product_ids":null,"productIds":[2]})") << QList<qint64>{2};
-        QTest::newRow("empty text does not fall back") << QByteArray(R"({"product_ids":"","productIds":[2]})")
-                                                       << QList<qint64>{};
+        QTest::newRow("snake case wins")
+            << QByteArray(R"({"product_ids":[1],"productIds":[2]})") << QList<qint64>{1};
+        QTest::newRow("null falls back")
+            << QByteArray(R"({"product_ids":null,"productIds":[2]})") << QList<qint64>{2};
+        QTest::newRow("empty text does not fall back")
+            << QByteArray(R"({"product_ids":"","productIds":[2]})") << QList<qint64>{};
     }
     void groupProductIdKeys()
     {

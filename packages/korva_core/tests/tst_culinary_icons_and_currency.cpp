@@ -1,9 +1,9 @@
-#include "utils/culinary_art_icons.h"
-#include "utils/currency_formatter.h"
-
 #include <cmath>
 #include <limits>
 #include <QTest>
+
+#include "utils/culinary_art_icons.h"
+#include "utils/currency_formatter.h"
 
 char *toString(const KorvaGlyph &glyph)
 {

@@ -228,23 +228,29 @@ private Q_SLOTS:
         QCOMPARE(billiardRelayTypeFromString(QStringLiteral(" Modbus_TCP")), BilliardRelayType::modbusTcp);
         QCOMPARE(billiardRelayTypeFromString(QStringLiteral("HTTP")), BilliardRelayType::customHttp);
         QCOMPARE(billiardRelayTypeFromString(QStringLiteral("https")), BilliardRelayType::none);
-        QCOMPARE(billiardRelayTriggerModeFromString(QStringLiteral("Coin_Pulse ")), BilliardRelayTriggerMode::coinPulse);
-        QCOMPARE(billiardRelayTriggerModeFromString(QStringLiteral("coin")), BilliardRelayTriggerMode::lampOnOff);
+        QCOMPARE(billiardRelayTriggerModeFromString(QStringLiteral("Coin_Pulse ")),
+                 BilliardRelayTriggerMode::coinPulse);
+        QCOMPARE(billiardRelayTriggerModeFromString(QStringLiteral("coin")),
+                 BilliardRelayTriggerMode::lampOnOff);
     }
 
     void sessionStatusFromString_data()
     {
         QTest::addColumn<std::optional<QString>>("text");
         QTest::addColumn<BilliardSessionStatus>("expected");
-        QTest::newRow("canceled one l") << std::optional<QString>(QStringLiteral("canceled"))
-                                        << BilliardSessionStatus::cancelled;
-        QTest::newRow("Cancelled with blanks") << std::optional<QString>(QStringLiteral(" Cancelled "))
-                                               << BilliardSessionStatus::cancelled;
+        QTest::newRow("canceled one l")
+            << std::optional<QString>(QStringLiteral("canceled")) << BilliardSessionStatus::cancelled;
+        QTest::newRow("Cancelled with blanks")
+            << std::optional<QString>(QStringLiteral(" Cancelled ")) << BilliardSessionStatus::cancelled;
         QTest::newRow("absent") << std::optional<QString>() << BilliardSessionStatus::active;
-        QTest::newRow("PAID") << std::optional<QString>(QStringLiteral("PAID")) << BilliardSessionStatus::billed;
-        QTest::newRow("closed") << std::optional<QString>(QStringLiteral("closed")) << BilliardSessionStatus::billed;
-        QTest::newRow("paused") << std::optional<QString>(QStringLiteral("\tpaused")) << BilliardSessionStatus::paused;
-        QTest::newRow("pause") << std::optional<QString>(QStringLiteral("pause")) << BilliardSessionStatus::active;
+        QTest::newRow("PAID") << std::optional<QString>(QStringLiteral("PAID"))
+                              << BilliardSessionStatus::billed;
+        QTest::newRow("closed") << std::optional<QString>(QStringLiteral("closed"))
+                                << BilliardSessionStatus::billed;
+        QTest::newRow("paused") << std::optional<QString>(QStringLiteral("\tpaused"))
+                                << BilliardSessionStatus::paused;
+        QTest::newRow("pause") << std::optional<QString>(QStringLiteral("pause"))
+                               << BilliardSessionStatus::active;
     }
     void sessionStatusFromString()
     {
@@ -256,22 +262,23 @@ private Q_SLOTS:
     // Every wire name must read back as its own member, whichever trim rule the reader has.
     void namesReadBack()
     {
-        for (auto v : {TableStatus::free, TableStatus::occupied, TableStatus::kitchenSent, TableStatus::billRequested,
-                       TableStatus::paidCleaning})
+        for (auto v : {TableStatus::free, TableStatus::occupied, TableStatus::kitchenSent,
+                       TableStatus::billRequested, TableStatus::paidCleaning})
             QCOMPARE(::tableStatusFromString(tableStatusName(v)), v);
         for (auto v : {TableShape::square, TableShape::round, TableShape::rectangle, TableShape::booth})
             QCOMPARE(::tableShapeFromString(tableShapeName(v)), v);
         for (auto v : {TableKind::dining, TableKind::billiardPool, TableKind::snooker, TableKind::consoleVip})
             QCOMPARE(::tableKindFromString(tableKindName(v)), v);
-        for (auto v : {BilliardBillingMode::hourly, BilliardBillingMode::perGame, BilliardBillingMode::prepaid})
+        for (auto v :
+             {BilliardBillingMode::hourly, BilliardBillingMode::perGame, BilliardBillingMode::prepaid})
             QCOMPARE(billiardBillingModeFromString(billiardBillingModeName(v)), v);
         for (auto v : {BilliardRelayType::none, BilliardRelayType::shellyHttp, BilliardRelayType::modbusTcp,
                        BilliardRelayType::customHttp})
             QCOMPARE(billiardRelayTypeFromString(billiardRelayTypeName(v)), v);
         for (auto v : {BilliardRelayTriggerMode::lampOnOff, BilliardRelayTriggerMode::coinPulse})
             QCOMPARE(billiardRelayTriggerModeFromString(billiardRelayTriggerModeName(v)), v);
-        for (auto v : {BilliardSessionStatus::active, BilliardSessionStatus::paused, BilliardSessionStatus::billed,
-                       BilliardSessionStatus::cancelled})
+        for (auto v : {BilliardSessionStatus::active, BilliardSessionStatus::paused,
+                       BilliardSessionStatus::billed, BilliardSessionStatus::cancelled})
             QCOMPARE(billiardSessionStatusFromString(billiardSessionStatusName(v)), v);
         QCOMPARE(tableStatusName(TableStatus::paidCleaning), QStringLiteral("paidCleaning"));
         QCOMPARE(tableKindName(TableKind::consoleVip), QStringLiteral("consoleVip"));
@@ -289,9 +296,10 @@ private Q_SLOTS:
         QVERIFY(!empty.colorHex());
         QVERIFY(empty.isActive());
 
-        const Floor terrace = Floor::fromMap(object("{\"id\":\"demo_floor_terrasse\",\"name\":\"Terrasse\","
-                                                    "\"order_index\":2.7,\"grid_width\":900,\"grid_height\":600.5,"
-                                                    "\"color_hex\":\"#2E7D32\"}"));
+        const Floor terrace =
+            Floor::fromMap(object("{\"id\":\"demo_floor_terrasse\",\"name\":\"Terrasse\","
+                                  "\"order_index\":2.7,\"grid_width\":900,\"grid_height\":600.5,"
+                                  "\"color_hex\":\"#2E7D32\"}"));
         QCOMPARE(terrace.name(), QStringLiteral("Terrasse"));
         QCOMPARE(terrace.orderIndex(), 2);
         QCOMPARE(terrace.gridWidth(), 900.0);

@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "utils/json_value_reading.h"
-#include "utils/parse_error.h"
 #include "utils/ordered_json.h"
+#include "utils/parse_error.h"
 
 using namespace JsonValueReading;
 
@@ -18,11 +18,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("utc");
-        QTest::newRow("winter") << QStringLiteral("2026-03-29T01:30:00") << QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC);
-        QTest::newRow("summer, same day") << QStringLiteral("2026-03-29T03:30:00") << QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC);
-        QTest::newRow("back to winter") << QStringLiteral("2026-10-25T04:00:00") << QDateTime(QDate(2026, 10, 25), QTime(3, 0), Qt::UTC);
-        QTest::newRow("summer again") << QStringLiteral("2026-07-14T12:00:00") << QDateTime(QDate(2026, 7, 14), QTime(10, 0), Qt::UTC);
-        QTest::newRow("winter again") << QStringLiteral("2026-12-21T12:00:00") << QDateTime(QDate(2026, 12, 21), QTime(11, 0), Qt::UTC);
+        QTest::newRow("winter") << QStringLiteral("2026-03-29T01:30:00")
+                                << QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC);
+        QTest::newRow("summer, same day")
+            << QStringLiteral("2026-03-29T03:30:00") << QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC);
+        QTest::newRow("back to winter")
+            << QStringLiteral("2026-10-25T04:00:00") << QDateTime(QDate(2026, 10, 25), QTime(3, 0), Qt::UTC);
+        QTest::newRow("summer again")
+            << QStringLiteral("2026-07-14T12:00:00") << QDateTime(QDate(2026, 7, 14), QTime(10, 0), Qt::UTC);
+        QTest::newRow("winter again")
+            << QStringLiteral("2026-12-21T12:00:00") << QDateTime(QDate(2026, 12, 21), QTime(11, 0), Qt::UTC);
     }
     void localDatesAcrossDaylightSaving()
     {
@@ -46,8 +51,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        QCOMPARE(JsonValueReading::textForm(QJsonDocument::fromJson(json).object().value(QLatin1StringView("v"))),
-                 expected);
+        QCOMPARE(
+            JsonValueReading::textForm(QJsonDocument::fromJson(json).object().value(QLatin1StringView("v"))),
+            expected);
     }
 
     void lenientInteger_data()
@@ -70,7 +76,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(qint64, expected);
-        QCOMPARE(readLenientInteger(QJsonDocument::fromJson(json).object(), QLatin1StringView("v"), 8089), expected);
+        QCOMPARE(readLenientInteger(QJsonDocument::fromJson(json).object(), QLatin1StringView("v"), 8089),
+                 expected);
     }
 
     void flagsAndStrictNumbers_data()
@@ -80,18 +87,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("strictNumber"); // "none", "throws" or the number
         QTest::addColumn<QString>("strictInteger");
         QTest::addColumn<double>("decimal");
-        QTest::newRow("one") << QByteArray(R"({"v":1})") << true << QStringLiteral("1") << QStringLiteral("1") << 1.0;
-        QTest::newRow("one as real") << QByteArray(R"({"v":1.0})") << true << QStringLiteral("1") << QStringLiteral("1") << 1.0;
-        QTest::newRow("true") << QByteArray(R"({"v":true})") << true << QStringLiteral("throws") << QStringLiteral("throws") << -1.0;
-        QTest::newRow("text one") << QByteArray(R"({"v":"1"})") << false << QStringLiteral("throws") << QStringLiteral("throws") << 1.0;
-        QTest::newRow("zero") << QByteArray(R"({"v":0})") << false << QStringLiteral("0") << QStringLiteral("0") << 0.0;
-        QTest::newRow("real") << QByteArray(R"({"v":-2.75})") << false << QStringLiteral("-2.75") << QStringLiteral("throws") << -2.75;
-        QTest::newRow("decimal text with blanks") << QByteArray(R"({"v":" 12.5 "})") << false << QStringLiteral("throws")
-                                                  << QStringLiteral("throws") << 12.5;
-        QTest::newRow("words") << QByteArray(R"({"v":"douze"})") << false << QStringLiteral("throws") << QStringLiteral("throws") << -1.0;
-        QTest::newRow("null") << QByteArray(R"({"v":null})") << false << QStringLiteral("none") << QStringLiteral("none") << -1.0;
-        QTest::newRow("absent") << QByteArray(R"({})") << false << QStringLiteral("none") << QStringLiteral("none") << -1.0;
-        QTest::newRow("object") << QByteArray(R"({"v":{}})") << false << QStringLiteral("throws") << QStringLiteral("throws") << -1.0;
+        QTest::newRow("one") << QByteArray(R"({"v":1})") << true << QStringLiteral("1") << QStringLiteral("1")
+                             << 1.0;
+        QTest::newRow("one as real") << QByteArray(R"({"v":1.0})") << true << QStringLiteral("1")
+                                     << QStringLiteral("1") << 1.0;
+        QTest::newRow("true") << QByteArray(R"({"v":true})") << true << QStringLiteral("throws")
+                              << QStringLiteral("throws") << -1.0;
+        QTest::newRow("text one") << QByteArray(R"({"v":"1"})") << false << QStringLiteral("throws")
+                                  << QStringLiteral("throws") << 1.0;
+        QTest::newRow("zero") << QByteArray(R"({"v":0})") << false << QStringLiteral("0")
+                              << QStringLiteral("0") << 0.0;
+        QTest::newRow("real") << QByteArray(R"({"v":-2.75})") << false << QStringLiteral("-2.75")
+                              << QStringLiteral("throws") << -2.75;
+        QTest::newRow("decimal text with blanks")
+            << QByteArray(R"({"v":" 12.5 "})") << false << QStringLiteral("throws")
+            << QStringLiteral("throws") << 12.5;
+        QTest::newRow("words") << QByteArray(R"({"v":"douze"})") << false << QStringLiteral("throws")
+                               << QStringLiteral("throws") << -1.0;
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << false << QStringLiteral("none")
+                              << QStringLiteral("none") << -1.0;
+        QTest::newRow("absent") << QByteArray(R"({})") << false << QStringLiteral("none")
+                                << QStringLiteral("none") << -1.0;
+        QTest::newRow("object") << QByteArray(R"({"v":{}})") << false << QStringLiteral("throws")
+                                << QStringLiteral("throws") << -1.0;
     }
     void flagsAndStrictNumbers()
     {
@@ -118,11 +136,14 @@ private Q_SLOTS:
 
     void truncatedInteger()
     {
-        const QJsonObject object = QJsonDocument::fromJson(R"({"a":-3.9,"b":7.99,"huge":1e300,"tiny":-1e300})").object();
+        const QJsonObject object =
+            QJsonDocument::fromJson(R"({"a":-3.9,"b":7.99,"huge":1e300,"tiny":-1e300})").object();
         QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("a")), qint64(-3));
         QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("b")), qint64(7));
-        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("huge")), std::numeric_limits<qint64>::max());
-        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("tiny")), std::numeric_limits<qint64>::min());
+        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("huge")),
+                 std::numeric_limits<qint64>::max());
+        QCOMPARE(readStrictTruncatedInteger(object, QLatin1StringView("tiny")),
+                 std::numeric_limits<qint64>::min());
     }
 
     void isoDates_data()
@@ -130,13 +151,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
         const QDate day(2026, 12, 21);
-        QTest::newRow("local with milliseconds") << QStringLiteral("2026-12-21T09:30:01.250") << QDateTime(day, QTime(9, 30, 1, 250));
-        QTest::newRow("microseconds") << QStringLiteral("2026-12-21T09:30:01.250999") << QDateTime(day, QTime(9, 30, 1, 250));
-        QTest::newRow("space and minutes only") << QStringLiteral("2026-12-21 09:30") << QDateTime(day, QTime(9, 30));
+        QTest::newRow("local with milliseconds")
+            << QStringLiteral("2026-12-21T09:30:01.250") << QDateTime(day, QTime(9, 30, 1, 250));
+        QTest::newRow("microseconds")
+            << QStringLiteral("2026-12-21T09:30:01.250999") << QDateTime(day, QTime(9, 30, 1, 250));
+        QTest::newRow("space and minutes only")
+            << QStringLiteral("2026-12-21 09:30") << QDateTime(day, QTime(9, 30));
         QTest::newRow("date only") << QStringLiteral("2026-12-21") << QDateTime(day, QTime(0, 0));
-        QTest::newRow("utc") << QStringLiteral("2026-12-21T09:30:00Z") << QDateTime(day, QTime(9, 30), Qt::UTC);
-        QTest::newRow("offset") << QStringLiteral("2026-12-21T10:30:00+01:00") << QDateTime(day, QTime(9, 30), Qt::UTC);
-        QTest::newRow("compact") << QStringLiteral("20261221T093000-0130") << QDateTime(day, QTime(11, 0), Qt::UTC);
+        QTest::newRow("utc") << QStringLiteral("2026-12-21T09:30:00Z")
+                             << QDateTime(day, QTime(9, 30), Qt::UTC);
+        QTest::newRow("offset") << QStringLiteral("2026-12-21T10:30:00+01:00")
+                                << QDateTime(day, QTime(9, 30), Qt::UTC);
+        QTest::newRow("compact") << QStringLiteral("20261221T093000-0130")
+                                 << QDateTime(day, QTime(11, 0), Qt::UTC);
         QTest::newRow("not a date") << QStringLiteral("hier soir") << QDateTime();
         QTest::newRow("month 13") << QStringLiteral("2026-13-01") << QDateTime();
         QTest::newRow("empty") << QString() << QDateTime();
@@ -159,9 +186,11 @@ private Q_SLOTS:
         outer.insert(QStringLiteral("zeta"), inner)
             .insert(QStringLiteral("alpha"), QList<OrderedJsonObject>{inner, inner})
             .insert(QStringLiteral("mid"), QJsonValue());
-        QCOMPARE(outer.toJson(),
-                 QByteArray(R"({"zeta":{"z":1,"a":"é"},"alpha":[{"z":1,"a":"é"},{"z":1,"a":"é"}],"mid":null})"));
-        QCOMPARE(outer.keys(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("mid")}));
+        QCOMPARE(
+            outer.toJson(),
+            QByteArray(R"({"zeta":{"z":1,"a":"é"},"alpha":[{"z":1,"a":"é"},{"z":1,"a":"é"}],"mid":null})"));
+        QCOMPARE(outer.keys(),
+                 (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("mid")}));
         // Re-inserting a key replaces its value in place.
         outer.insert(QStringLiteral("zeta"), 2);
         QCOMPARE(outer.toJson().left(10), QByteArray(R"({"zeta":2,)"));

@@ -25,32 +25,32 @@ QString describe(const KitchenOrder &order)
         return value ? QStringLiteral("'%1'").arg(*value) : QStringLiteral("none");
     };
     QStringList fields{order.id(),
-                      order.orderNumber(),
-                      order.orderType(),
-                      text(order.tableId()),
-                      text(order.tableName()),
-                      text(order.floorName()),
-                      order.serverName(),
-                      order.createdAt().toString(Qt::ISODateWithMs),
-                      kitchenStatusName(order.status()),
-                      text(order.tentNumber()),
-                      text(order.generalNotes()),
-                      QString::number(order.guestCount()),
-                      order.station() ? kitchenStationName(*order.station()) : QStringLiteral("none"),
-                      QString::number(order.isVoidNotice()),
-                      text(order.voidReason()),
-                      QString::number(order.isPaid()),
-                      text(order.saleId()),
-                      order.dailyCallNumber() ? QString::number(*order.dailyCallNumber())
-                                              : QStringLiteral("none"),
-                      QString::number(order.showOnTv())};
+                       order.orderNumber(),
+                       order.orderType(),
+                       text(order.tableId()),
+                       text(order.tableName()),
+                       text(order.floorName()),
+                       order.serverName(),
+                       order.createdAt().toString(Qt::ISODateWithMs),
+                       kitchenStatusName(order.status()),
+                       text(order.tentNumber()),
+                       text(order.generalNotes()),
+                       QString::number(order.guestCount()),
+                       order.station() ? kitchenStationName(*order.station()) : QStringLiteral("none"),
+                       QString::number(order.isVoidNotice()),
+                       text(order.voidReason()),
+                       QString::number(order.isPaid()),
+                       text(order.saleId()),
+                       order.dailyCallNumber() ? QString::number(*order.dailyCallNumber())
+                                               : QStringLiteral("none"),
+                       QString::number(order.showOnTv())};
     for (const KitchenOrderItem &item : order.items()) {
         fields << item.id() << item.kitchenOrderId() << QString::number(item.productId()) << item.productRef()
-              << item.productLabel() << QString::number(item.quantity()) << courseTypeName(item.course())
-              << kitchenStatusName(item.status()) << item.modifiers().join(u'|') << text(item.notes())
-              << kitchenStationName(item.station())
-              << (item.preparedAt() ? item.preparedAt()->toString(Qt::ISODateWithMs)
-                                    : QStringLiteral("none"));
+               << item.productLabel() << QString::number(item.quantity()) << courseTypeName(item.course())
+               << kitchenStatusName(item.status()) << item.modifiers().join(u'|') << text(item.notes())
+               << kitchenStationName(item.station())
+               << (item.preparedAt() ? item.preparedAt()->toString(Qt::ISODateWithMs)
+                                     : QStringLiteral("none"));
     }
     return fields.join(u';');
 }
@@ -88,9 +88,9 @@ private Q_SLOTS:
 
     void textsAndDates()
     {
-        const KitchenOrder order = KitchenOrder::fromMap(
-            object(R"({"id":42,"order_number":12,"table_id":7,"created_at":"2026-12-21T12:05:00","daily_call_number":31.9,)"
-                   R"("items":[{"prepared_at":"plus tard"},{"prepared_at":"2026-12-21T12:09:30Z","quantity":2.5,"product_id":9.7}]})"));
+        const KitchenOrder order = KitchenOrder::fromMap(object(
+            R"({"id":42,"order_number":12,"table_id":7,"created_at":"2026-12-21T12:05:00","daily_call_number":31.9,)"
+            R"("items":[{"prepared_at":"plus tard"},{"prepared_at":"2026-12-21T12:09:30Z","quantity":2.5,"product_id":9.7}]})"));
         QCOMPARE(order.id(), QStringLiteral("42"));
         QCOMPARE(order.orderNumber(), QStringLiteral("12"));
         QCOMPARE(order.tableId(), QStringLiteral("7"));
@@ -98,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(order.dailyCallNumber(), qint64(31));
         QCOMPARE(order.items().size(), 2);
         QVERIFY(!order.items()[0].preparedAt().has_value());
-        QCOMPARE(order.items()[1].preparedAt()->toUTC(), QDateTime(QDate(2026, 12, 21), QTime(12, 9, 30), Qt::UTC));
+        QCOMPARE(order.items()[1].preparedAt()->toUTC(),
+                 QDateTime(QDate(2026, 12, 21), QTime(12, 9, 30), Qt::UTC));
         QCOMPARE(order.items()[1].quantity(), 2.5);
         QCOMPARE(order.items()[1].productId(), 9);
 
@@ -123,8 +124,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, expected);
-        const KitchenOrder order = KitchenOrder::fromMap(
-            object("{\"is_paid\":" + value + ",\"show_on_tv\":" + value + ",\"is_void_notice\":" + value + "}"));
+        const KitchenOrder order = KitchenOrder::fromMap(object(
+            "{\"is_paid\":" + value + ",\"show_on_tv\":" + value + ",\"is_void_notice\":" + value + "}"));
         QCOMPARE(order.isPaid(), expected);
         QCOMPARE(order.showOnTv(), expected);
         QCOMPARE(order.isVoidNotice(), expected);
@@ -162,7 +163,8 @@ private Q_SLOTS:
     void stations()
     {
         QVERIFY(!KitchenOrder::fromMap(object(R"({"station":"   "})")).station().has_value());
-        QCOMPARE(KitchenOrderItem::fromMap(object(R"({"station":"   "})")).station(), KitchenStation::hotKitchen);
+        QCOMPARE(KitchenOrderItem::fromMap(object(R"({"station":"   "})")).station(),
+                 KitchenStation::hotKitchen);
         QCOMPARE(KitchenOrderItem::fromMap({}).station(), KitchenStation::hotKitchen);
         QCOMPARE(KitchenOrder::fromMap(object(R"({"station":" BAR "})")).station(), KitchenStation::bar);
     }
@@ -172,10 +174,12 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("text");
         QTest::addColumn<KitchenStatus>("expected");
         QTest::newRow("READY") << QVariant(QStringLiteral("READY")) << KitchenStatus::ready;
-        QTest::newRow("leading space is not trimmed") << QVariant(QStringLiteral(" ready")) << KitchenStatus::pending;
+        QTest::newRow("leading space is not trimmed")
+            << QVariant(QStringLiteral(" ready")) << KitchenStatus::pending;
         QTest::newRow("pret") << QVariant(QStringLiteral("Pret")) << KitchenStatus::ready;
         QTest::newRow("suite") << QVariant(QStringLiteral("suite")) << KitchenStatus::held;
-        QTest::newRow("en_preparation") << QVariant(QStringLiteral("EN_PREPARATION")) << KitchenStatus::preparing;
+        QTest::newRow("en_preparation")
+            << QVariant(QStringLiteral("EN_PREPARATION")) << KitchenStatus::preparing;
         QTest::newRow("annule") << QVariant(QStringLiteral("annule")) << KitchenStatus::cancelled;
         QTest::newRow("servi") << QVariant(QStringLiteral("servi")) << KitchenStatus::served;
         QTest::newRow("none") << QVariant() << KitchenStatus::pending;
@@ -184,8 +188,9 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(KitchenStatus, expected);
-        QCOMPARE(kitchenStatusFromString(text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt),
-                 expected);
+        QCOMPARE(
+            kitchenStatusFromString(text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt),
+            expected);
     }
 
     void stationFromString_data()
@@ -229,10 +234,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("json text of an array") << QByteArray("{\"modifiers_json\":\"[\\\"sans oignon\\\",2]\"}")
-                                               << QStringList{QStringLiteral("sans oignon"), QStringLiteral("2")};
-        QTest::newRow("an array as such") << QByteArray(R"({"modifiers_json":["extra"]})")
-                                          << QStringList{QStringLiteral("extra")};
+        QTest::newRow("json text of an array")
+            << QByteArray("{\"modifiers_json\":\"[\\\"sans oignon\\\",2]\"}")
+            << QStringList{QStringLiteral("sans oignon"), QStringLiteral("2")};
+        QTest::newRow("an array as such")
+            << QByteArray(R"({"modifiers_json":["extra"]})") << QStringList{QStringLiteral("extra")};
         QTest::newRow("not json") << QByteArray(R"({"modifiers_json":"sans sel"})") << QStringList();
         QTest::newRow("json object") << QByteArray("{\"modifiers_json\":\"{\\\"a\\\":1}\"}") << QStringList();
     }
@@ -302,7 +308,8 @@ private Q_SLOTS:
         QTest::newRow("table") << QStringLiteral("table") << false << false << false;
         QTest::newRow("dine-in marked for the TV") << QStringLiteral("dineIn") << true << false << true;
         QTest::newRow("void notice, even marked") << QStringLiteral("takeaway") << true << true << false;
-        QTest::newRow("other letter case is not dine-in") << QStringLiteral("DineIn") << false << false << true;
+        QTest::newRow("other letter case is not dine-in")
+            << QStringLiteral("DineIn") << false << false << true;
     }
     void visibleOnTv()
     {
@@ -319,11 +326,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("station"); // -1: none
         QTest::addColumn<QList<int>>("items");
         QTest::addColumn<KitchenStation>("expected");
-        QTest::newRow("own station wins") << int(KitchenStation::grill) << QList<int>{int(KitchenStation::bar)}
-                                          << KitchenStation::grill;
-        QTest::newRow("all with two bar lines") << int(KitchenStation::all)
-                                                << QList<int>{int(KitchenStation::bar), int(KitchenStation::bar)}
-                                                << KitchenStation::bar;
+        QTest::newRow("own station wins")
+            << int(KitchenStation::grill) << QList<int>{int(KitchenStation::bar)} << KitchenStation::grill;
+        QTest::newRow("all with two bar lines")
+            << int(KitchenStation::all) << QList<int>{int(KitchenStation::bar), int(KitchenStation::bar)}
+            << KitchenStation::bar;
         QTest::newRow("mixed lines") << -1 << QList<int>{int(KitchenStation::bar), int(KitchenStation::grill)}
                                      << KitchenStation::all;
         QTest::newRow("no lines") << -1 << QList<int>{} << KitchenStation::all;
@@ -336,9 +343,9 @@ private Q_SLOTS:
         QList<KitchenOrderItem> lines;
         for (int itemStation : items)
             lines.append(itemOn(KitchenStation(itemStation)));
-        const KitchenOrder order({.items = lines,
-                                  .station = station < 0 ? std::nullopt
-                                                         : std::optional<KitchenStation>(KitchenStation(station))});
+        const KitchenOrder order(
+            {.items = lines,
+             .station = station < 0 ? std::nullopt : std::optional<KitchenStation>(KitchenStation(station))});
         QCOMPARE(order.resolvedStation(), expected);
     }
 
@@ -532,8 +539,8 @@ private Q_SLOTS:
 
     void copies()
     {
-        const KitchenOrder order = KitchenOrder::fromMap(
-            object(R"({"id":"o1","order_number":"A12","items":[{"id":"i1","prepared_at":"2026-12-21T10:00:00"}]})"));
+        const KitchenOrder order = KitchenOrder::fromMap(object(
+            R"({"id":"o1","order_number":"A12","items":[{"id":"i1","prepared_at":"2026-12-21T10:00:00"}]})"));
         const KitchenOrder ready = order.copyWith(KitchenStatus::ready, std::nullopt, true);
         QCOMPARE(ready.status(), KitchenStatus::ready);
         QVERIFY(ready.isPaid());

@@ -29,17 +29,19 @@ private Q_SLOTS:
         QTest::newRow("nulls") << QByteArray(R"({"filename":null,"sha256":null,"size_bytes":null,)"
                                              R"("relative_url":null,"original_path":null})")
                                << MediaAssetRef();
-        QTest::newRow("size as text") << QByteArray(R"({"size_bytes":" 2048 "})")
-                                      << MediaAssetRef({.sizeBytes = 2048});
+        QTest::newRow("size as text")
+            << QByteArray(R"({"size_bytes":" 2048 "})") << MediaAssetRef({.sizeBytes = 2048});
         QTest::newRow("size with a fraction") << QByteArray(R"({"size_bytes":2048.5})") << MediaAssetRef();
         // Qt's JSON keeps a real without fraction as the integer it equals: nothing tells 2048.0 from 2048.
-        QTest::newRow("size written 2048.0") << QByteArray(R"({"size_bytes":2048.0})")
-                                             << MediaAssetRef({.sizeBytes = 2048});
+        QTest::newRow("size written 2048.0")
+            << QByteArray(R"({"size_bytes":2048.0})") << MediaAssetRef({.sizeBytes = 2048});
         QTest::newRow("size unreadable") << QByteArray(R"({"size_bytes":"2 KB"})") << MediaAssetRef();
-        QTest::newRow("size negative") << QByteArray(R"({"size_bytes":-5})") << MediaAssetRef({.sizeBytes = -5});
+        QTest::newRow("size negative")
+            << QByteArray(R"({"size_bytes":-5})") << MediaAssetRef({.sizeBytes = -5});
         QTest::newRow("texts from other types")
             << QByteArray(R"({"filename":42,"sha256":true,"original_path":1.5})")
-            << MediaAssetRef({.filename = QStringLiteral("42"), .sha256 = QStringLiteral("true"),
+            << MediaAssetRef({.filename = QStringLiteral("42"),
+                              .sha256 = QStringLiteral("true"),
                               .originalPath = QStringLiteral("1.5")});
     }
     void fromJson()
@@ -57,9 +59,10 @@ private Q_SLOTS:
                  QByteArray(R"({"filename":"menu été.jpg","sha256":"ff00","size_bytes":7,)"
                             R"("relative_url":"media/menu.jpg","original_path":"/srv/menu été.jpg"})"));
         QCOMPARE(MediaAssetRef::fromJson(asset.toJson().toJsonObject()), asset);
-        QCOMPARE(MediaAssetRef().toJson().keys(),
-                 (QStringList{QStringLiteral("filename"), QStringLiteral("sha256"), QStringLiteral("size_bytes"),
-                              QStringLiteral("relative_url"), QStringLiteral("original_path")}));
+        QCOMPARE(
+            MediaAssetRef().toJson().keys(),
+            (QStringList{QStringLiteral("filename"), QStringLiteral("sha256"), QStringLiteral("size_bytes"),
+                         QStringLiteral("relative_url"), QStringLiteral("original_path")}));
     }
 
     void usable_data()
@@ -76,7 +79,8 @@ private Q_SLOTS:
         QFETCH(QString, filename);
         QFETCH(QString, originalPath);
         QFETCH(bool, usable);
-        QCOMPARE(MediaAssetRef({.filename = filename, .relativeUrl = QStringLiteral("/api/media/x"),
+        QCOMPARE(MediaAssetRef({.filename = filename,
+                                .relativeUrl = QStringLiteral("/api/media/x"),
                                 .originalPath = originalPath})
                      .isUsable(),
                  usable);

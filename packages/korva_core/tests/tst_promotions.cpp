@@ -24,19 +24,20 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("days");
         QTest::newRow("out of the week and unreadable entries dropped")
             << QByteArray("{\"days_json\":\"[0,1,8,\\\"7\\\",\\\"lundi\\\",2.5]\"}") << QList<qint64>{1, 7};
-        QTest::newRow("days_json that is not json") << QByteArray(R"({"days_json":"lundi, mardi"})")
-                                                    << QList<qint64>{};
+        QTest::newRow("days_json that is not json")
+            << QByteArray(R"({"days_json":"lundi, mardi"})") << QList<qint64>{};
         QTest::newRow("days_json wins over days_of_week")
             << QByteArray("{\"days_json\":\"[3]\",\"days_of_week\":[5,6]}") << QList<qint64>{3};
         QTest::newRow("unparsable days_json still hides days_of_week")
             << QByteArray("{\"days_json\":\"[1,\",\"days_of_week\":[5,6]}") << QList<qint64>{};
-        QTest::newRow("days_json holding an object") << QByteArray("{\"days_json\":\"{\\\"a\\\":1}\"}")
-                                                     << QList<qint64>{};
+        QTest::newRow("days_json holding an object")
+            << QByteArray("{\"days_json\":\"{\\\"a\\\":1}\"}") << QList<qint64>{};
         QTest::newRow("blank days_json falls to days_of_week")
             << QByteArray(R"({"days_json":"  ","days_of_week":[2,"3",9,null]})") << QList<qint64>{2, 3};
         QTest::newRow("days_json as an array is not a text")
             << QByteArray(R"({"days_json":[1,2],"days_of_week":[4]})") << QList<qint64>{4};
-        QTest::newRow("days_of_week as a text") << QByteArray(R"({"days_of_week":"[1,2]"})") << QList<qint64>{};
+        QTest::newRow("days_of_week as a text")
+            << QByteArray(R"({"days_of_week":"[1,2]"})") << QList<qint64>{};
         QTest::newRow("none") << QByteArray("{}") << QList<qint64>{};
     }
     void ruleDays()
@@ -63,8 +64,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, active);
-        const QJsonObject map = json.isEmpty() ? QJsonObject()
-                                               : object("{\"is_active\":" + json + ",\"is_required\":" + json + "}");
+        const QJsonObject map = json.isEmpty()
+                                    ? QJsonObject()
+                                    : object("{\"is_active\":" + json + ",\"is_required\":" + json + "}");
         QCOMPARE(PricingRule::fromMap(map).isActive(), active);
         QCOMPARE(ComboMenu::fromMap(map).isActive(), active);
         QCOMPARE(ComboSlot::fromMap(map).isRequired(), active);
@@ -89,13 +91,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("json");
-        QTest::newRow("rule discount as text") << QStringLiteral("rule") << QByteArray(R"({"discount_value":"10"})");
+        QTest::newRow("rule discount as text")
+            << QStringLiteral("rule") << QByteArray(R"({"discount_value":"10"})");
         QTest::newRow("rule priority as text") << QStringLiteral("rule") << QByteArray(R"({"priority":"1"})");
         QTest::newRow("menu price as text") << QStringLiteral("menu") << QByteArray(R"({"price_ttc":"89"})");
         QTest::newRow("menu rate as boolean") << QStringLiteral("menu") << QByteArray(R"({"vat_rate":true})");
         QTest::newRow("slot quantity as text") << QStringLiteral("slot") << QByteArray(R"({"quantity":"2"})");
-        QTest::newRow("slot ids as text") << QStringLiteral("slot") << QByteArray(R"({"allowed_product_ids":"3,4"})");
-        QTest::newRow("slot ids as object") << QStringLiteral("slot") << QByteArray(R"({"allowed_product_ids":{}})");
+        QTest::newRow("slot ids as text")
+            << QStringLiteral("slot") << QByteArray(R"({"allowed_product_ids":"3,4"})");
+        QTest::newRow("slot ids as object")
+            << QStringLiteral("slot") << QByteArray(R"({"allowed_product_ids":{}})");
         QTest::newRow("a bad slot in the slots array")
             << QStringLiteral("menu") << QByteArray(R"({"slots":[{"name":"Plat"},{"quantity":"1"}]})");
     }
@@ -117,8 +122,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QList<qint64>>("ids");
-        QTest::newRow("positive ids kept") << QByteArray(R"({"allowed_product_ids":[3,-1,"4","x",0,2.5]})")
-                                           << QList<qint64>{3, 4};
+        QTest::newRow("positive ids kept")
+            << QByteArray(R"({"allowed_product_ids":[3,-1,"4","x",0,2.5]})") << QList<qint64>{3, 4};
         QTest::newRow("null") << QByteArray(R"({"allowed_product_ids":null})") << QList<qint64>{};
         QTest::newRow("absent") << QByteArray("{}") << QList<qint64>{};
     }
@@ -144,15 +149,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("slots_json with a non-object element")
-            << QByteArray("{\"slots_json\":\"[{\\\"name\\\":\\\"Plat\\\"},3,{\\\"name\\\":\\\"Dessert\\\"}]\"}")
+            << QByteArray(
+                   "{\"slots_json\":\"[{\\\"name\\\":\\\"Plat\\\"},3,{\\\"name\\\":\\\"Dessert\\\"}]\"}")
             << QStringList{QStringLiteral("Plat"), QStringLiteral("Dessert")};
         QTest::newRow("a bad slot in slots_json drops them all")
             << QByteArray("{\"slots_json\":\"[{\\\"name\\\":\\\"Plat\\\"},{\\\"quantity\\\":\\\"1\\\"}]\"}")
             << QStringList{};
-        QTest::newRow("slots_json that is not json") << QByteArray(R"({"slots_json":"Plat + Boisson"})")
-                                                     << QStringList{};
+        QTest::newRow("slots_json that is not json")
+            << QByteArray(R"({"slots_json":"Plat + Boisson"})") << QStringList{};
         QTest::newRow("slots_json wins over slots")
-            << QByteArray("{\"slots_json\":\"[{\\\"name\\\":\\\"Plat\\\"}]\",\"slots\":[{\"quantity\":\"x\"}]}")
+            << QByteArray(
+                   "{\"slots_json\":\"[{\\\"name\\\":\\\"Plat\\\"}]\",\"slots\":[{\"quantity\":\"x\"}]}")
             << QStringList{QStringLiteral("Plat")};
         QTest::newRow("blank slots_json falls to slots")
             << QByteArray(R"({"slots_json":" ","slots":[{"name":"Entrée"},"Plat"]})")

@@ -86,12 +86,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clientName");
         QTest::newRow("port as text") << QByteArray(R"({"master_port":"9000"})") << qint64(9000) << QString();
         QTest::newRow("port letters") << QByteArray(R"({"master_port":"abc"})") << qint64(8089) << QString();
-        QTest::newRow("port with fraction") << QByteArray(R"({"master_port":9000.5})") << qint64(8089) << QString();
+        QTest::newRow("port with fraction")
+            << QByteArray(R"({"master_port":9000.5})") << qint64(8089) << QString();
         QTest::newRow("texts not trimmed, numbers as text")
             << QByteArray(R"({"client_name":"  Chez Nous ","master_port":9001})") << qint64(9001)
             << QStringLiteral("  Chez Nous ");
-        QTest::newRow("number as client name") << QByteArray(R"({"client_name":5})") << qint64(8089)
-                                               << QStringLiteral("5");
+        QTest::newRow("number as client name")
+            << QByteArray(R"({"client_name":5})") << qint64(8089) << QStringLiteral("5");
     }
     void leaseReading()
     {
@@ -106,10 +107,11 @@ private Q_SLOTS:
     void leaseWriterKeyOrder()
     {
         QCOMPARE(sampleLease().toJson().keys(),
-                 QStringList({"device_id", "device_name", "app_type", "client_name", "tenant_slug", "master_hwid",
-                              "master_ip", "master_port", "tier", "currency_symbol", "issued_at_ms",
-                              "valid_until_ms", "signature"}));
-        QCOMPARE(sampleLease().toJson().value(QStringLiteral("app_type")).toString(), QStringLiteral("tv_browser"));
+                 QStringList({"device_id", "device_name", "app_type", "client_name", "tenant_slug",
+                              "master_hwid", "master_ip", "master_port", "tier", "currency_symbol",
+                              "issued_at_ms", "valid_until_ms", "signature"}));
+        QCOMPARE(sampleLease().toJson().value(QStringLiteral("app_type")).toString(),
+                 QStringLiteral("tv_browser"));
     }
 
     void tokenRoundTrip()
@@ -134,7 +136,8 @@ private Q_SLOTS:
         QTest::newRow("not base64") << QStringLiteral("*** not a token ***");
         QTest::newRow("non-UTF-8 bytes")
             << QString::fromLatin1(QByteArray("\xff\xfe{\"a\":1}").toBase64(QByteArray::Base64UrlEncoding));
-        QTest::newRow("json array") << QString::fromLatin1(QByteArray("[1,2]").toBase64(QByteArray::Base64UrlEncoding));
+        QTest::newRow("json array") << QString::fromLatin1(
+            QByteArray("[1,2]").toBase64(QByteArray::Base64UrlEncoding));
         QTest::newRow("malformed json")
             << QString::fromLatin1(QByteArray("{\"a\":").toBase64(QByteArray::Base64UrlEncoding));
     }
@@ -162,17 +165,18 @@ private Q_SLOTS:
         QTest::newRow("blank ip uses fallback")
             << QByteArray(R"({"ip":"   ","port":"9000"})") << QStringLiteral("10.0.0.9") << qint64(9000)
             << QStringLiteral("Korva POS (Caisse Principale)") << false;
-        QTest::newRow("empty store name") << QByteArray(R"({"ip":" 127.0.0.1 ","store_name":""})")
-                                          << QStringLiteral("127.0.0.1") << qint64(8089)
-                                          << QStringLiteral("Korva POS (Caisse Principale)") << false;
-        QTest::newRow("pairing flag as text") << QByteArray(R"({"pairing_code_required":"true"})")
-                                              << QStringLiteral("10.0.0.9") << qint64(8089)
-                                              << QStringLiteral("Korva POS (Caisse Principale)") << false;
-        QTest::newRow("pairing flag as number") << QByteArray(R"({"pairing_code_required":1})")
-                                                << QStringLiteral("10.0.0.9") << qint64(8089)
-                                                << QStringLiteral("Korva POS (Caisse Principale)") << false;
+        QTest::newRow("empty store name")
+            << QByteArray(R"({"ip":" 127.0.0.1 ","store_name":""})") << QStringLiteral("127.0.0.1")
+            << qint64(8089) << QStringLiteral("Korva POS (Caisse Principale)") << false;
+        QTest::newRow("pairing flag as text")
+            << QByteArray(R"({"pairing_code_required":"true"})") << QStringLiteral("10.0.0.9") << qint64(8089)
+            << QStringLiteral("Korva POS (Caisse Principale)") << false;
+        QTest::newRow("pairing flag as number")
+            << QByteArray(R"({"pairing_code_required":1})") << QStringLiteral("10.0.0.9") << qint64(8089)
+            << QStringLiteral("Korva POS (Caisse Principale)") << false;
         QTest::newRow("everything given")
-            << QByteArray(R"({"ip":"127.0.0.2","port":8100,"store_name":"  Le Comptoir ","pairing_code_required":true})")
+            << QByteArray(
+                   R"({"ip":"127.0.0.2","port":8100,"store_name":"  Le Comptoir ","pairing_code_required":true})")
             << QStringLiteral("127.0.0.2") << qint64(8100) << QStringLiteral("Le Comptoir") << true;
     }
     void discoveredMasterReading()
@@ -195,11 +199,14 @@ private Q_SLOTS:
     {
         const QDateTime now = QDateTime(QDate(2026, 12, 21), QTime(9, 30, 1, 250));
         const auto master = DiscoveredMasterPos::fromJson(
-            object(R"({"discovered_at":"2001-01-01T00:00:00","version":"2.0.1"})"), QStringLiteral("127.0.0.1"), now);
+            object(R"({"discovered_at":"2001-01-01T00:00:00","version":"2.0.1"})"),
+            QStringLiteral("127.0.0.1"), now);
         const OrderedJsonObject json = master.toJson();
-        QCOMPARE(json.keys(), QStringList({"ip", "port", "store_name", "master_hwid", "tenant_slug",
-                                           "pairing_code_required", "currency_symbol", "version", "discovered_at"}));
-        QCOMPARE(json.value(QStringLiteral("discovered_at")).toString(), QStringLiteral("2026-12-21T09:30:01.250"));
+        QCOMPARE(json.keys(),
+                 QStringList({"ip", "port", "store_name", "master_hwid", "tenant_slug",
+                              "pairing_code_required", "currency_symbol", "version", "discovered_at"}));
+        QCOMPARE(json.value(QStringLiteral("discovered_at")).toString(),
+                 QStringLiteral("2026-12-21T09:30:01.250"));
         QCOMPARE(master.version(), QStringLiteral("2.0.1"));
         QCOMPARE(master.tenantSlug(), QStringLiteral("default"));
     }

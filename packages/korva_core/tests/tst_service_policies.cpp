@@ -39,19 +39,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("allowCash");
-        QTest::newRow("text FALSE with blanks") << QByteArray(R"({"waiter_pay_allow_cash":"  FALSE "})") << false
-                                                << false;
+        QTest::newRow("text FALSE with blanks")
+            << QByteArray(R"({"waiter_pay_allow_cash":"  FALSE "})") << false << false;
         QTest::newRow("real 0.0") << QByteArray(R"({"waiter_pay_allow_cash":0.0})") << false << false;
-        QTest::newRow("text no keeps default") << QByteArray(R"({"waiter_pay_allow_cash":"no"})") << false << true;
+        QTest::newRow("text no keeps default")
+            << QByteArray(R"({"waiter_pay_allow_cash":"no"})") << false << true;
         QTest::newRow("text 0") << QByteArray(R"({"waiter_pay_allow_cash":" 0"})") << false << false;
-        QTest::newRow("null keeps default") << QByteArray(R"({"waiter_pay_allow_cash":null})") << false << true;
-        QTest::newRow("array keeps default") << QByteArray(R"({"waiter_pay_allow_cash":[false]})") << false << true;
+        QTest::newRow("null keeps default")
+            << QByteArray(R"({"waiter_pay_allow_cash":null})") << false << true;
+        QTest::newRow("array keeps default")
+            << QByteArray(R"({"waiter_pay_allow_cash":[false]})") << false << true;
         QTest::newRow("number 2") << QByteArray(R"({"waiter_pay_enabled":2})") << true << true;
         QTest::newRow("negative real") << QByteArray(R"({"waiter_pay_enabled":-0.5})") << true << true;
         QTest::newRow("text 1") << QByteArray(R"({"waiter_pay_enabled":"1"})") << true << true;
         QTest::newRow("text True") << QByteArray(R"({"waiter_pay_enabled":"True\n"})") << true << true;
-        QTest::newRow("text yes keeps default") << QByteArray(R"({"waiter_pay_enabled":"yes"})") << false << true;
-        QTest::newRow("text 1.0 keeps default") << QByteArray(R"({"waiter_pay_enabled":"1.0"})") << false << true;
+        QTest::newRow("text yes keeps default")
+            << QByteArray(R"({"waiter_pay_enabled":"yes"})") << false << true;
+        QTest::newRow("text 1.0 keeps default")
+            << QByteArray(R"({"waiter_pay_enabled":"1.0"})") << false << true;
     }
     void waiterPaySwitch()
     {
@@ -68,11 +73,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("tips");
         QTest::newRow("only legacy key") << QByteArray(R"({"enable_tips":true})") << true;
-        QTest::newRow("own key false wins") << QByteArray(R"({"waiter_pay_enable_tips":false,"enable_tips":true})")
-                                            << false;
-        QTest::newRow("own key unreadable") << QByteArray(R"({"waiter_pay_enable_tips":"oui","enable_tips":1})")
-                                            << true;
-        QTest::newRow("own key null") << QByteArray(R"({"waiter_pay_enable_tips":null,"enable_tips":"true"})") << true;
+        QTest::newRow("own key false wins")
+            << QByteArray(R"({"waiter_pay_enable_tips":false,"enable_tips":true})") << false;
+        QTest::newRow("own key unreadable")
+            << QByteArray(R"({"waiter_pay_enable_tips":"oui","enable_tips":1})") << true;
+        QTest::newRow("own key null")
+            << QByteArray(R"({"waiter_pay_enable_tips":null,"enable_tips":"true"})") << true;
         QTest::newRow("own key true, legacy false")
             << QByteArray(R"({"waiter_pay_enable_tips":"TRUE","enable_tips":false})") << true;
         QTest::newRow("legacy unreadable") << QByteArray(R"({"enable_tips":"maybe"})") << false;
@@ -88,10 +94,10 @@ private Q_SLOTS:
     {
         const WaiterPayConfig config({.waiterPayEnabled = true, .waiterPayAllowCard = false});
         const OrderedJsonObject json = config.toMap();
-        QCOMPARE(json.keys(), QStringList({"waiter_pay_enabled", "waiter_pay_allow_cash", "waiter_pay_allow_card",
-                                           "waiter_pay_allow_mixed", "waiter_pay_auto_print_receipt",
-                                           "waiter_pay_require_open_shift", "waiter_pay_enable_tips",
-                                           "waiter_pay_allow_all_waiters"}));
+        QCOMPARE(json.keys(), QStringList({"waiter_pay_enabled", "waiter_pay_allow_cash",
+                                           "waiter_pay_allow_card", "waiter_pay_allow_mixed",
+                                           "waiter_pay_auto_print_receipt", "waiter_pay_require_open_shift",
+                                           "waiter_pay_enable_tips", "waiter_pay_allow_all_waiters"}));
         for (const QString &key : json.keys())
             QVERIFY2(json.value(key).isBool(), qPrintable(key));
         QCOMPARE(json.toJson(),
@@ -105,15 +111,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<WaiterPayConfig>("config");
         QTest::newRow("defaults") << WaiterPayConfig();
-        QTest::newRow("every switch flipped")
-            << WaiterPayConfig({.waiterPayEnabled = true,
-                                .waiterPayAllowCash = false,
-                                .waiterPayAllowCard = false,
-                                .waiterPayAllowMixed = false,
-                                .waiterPayAutoPrintReceipt = false,
-                                .waiterPayRequireOpenShift = false,
-                                .waiterPayEnableTips = true,
-                                .waiterPayAllowAllWaiters = true});
+        QTest::newRow("every switch flipped") << WaiterPayConfig({.waiterPayEnabled = true,
+                                                                  .waiterPayAllowCash = false,
+                                                                  .waiterPayAllowCard = false,
+                                                                  .waiterPayAllowMixed = false,
+                                                                  .waiterPayAutoPrintReceipt = false,
+                                                                  .waiterPayRequireOpenShift = false,
+                                                                  .waiterPayEnableTips = true,
+                                                                  .waiterPayAllowAllWaiters = true});
         QTest::newRow("tips only") << WaiterPayConfig({.waiterPayEnableTips = true});
     }
     void waiterPayRoundTrip()
@@ -126,15 +131,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<WaiterTableAccessMode>("expected");
-        QTest::newRow("VISIBLE_LOCKED") << QStringLiteral("VISIBLE_LOCKED") << WaiterTableAccessMode::visibleLocked;
-        QTest::newRow("Locked with blanks") << QStringLiteral(" Locked\t") << WaiterTableAccessMode::visibleLocked;
+        QTest::newRow("VISIBLE_LOCKED")
+            << QStringLiteral("VISIBLE_LOCKED") << WaiterTableAccessMode::visibleLocked;
+        QTest::newRow("Locked with blanks")
+            << QStringLiteral(" Locked\t") << WaiterTableAccessMode::visibleLocked;
         QTest::newRow("camel name") << QStringLiteral("hideOthers") << WaiterTableAccessMode::hideOthers;
-        QTest::newRow("assigned_only_hidden") << QStringLiteral("assigned_only_hidden")
-                                              << WaiterTableAccessMode::hideOthers;
-        QTest::newRow("Private_Orders") << QStringLiteral("Private_Orders") << WaiterTableAccessMode::ownOrdersOnly;
-        QTest::newRow("ownordersonly") << QStringLiteral("ownordersonly") << WaiterTableAccessMode::ownOrdersOnly;
-        QTest::newRow("space instead of underscore") << QStringLiteral("visible locked")
-                                                     << WaiterTableAccessMode::allAccess;
+        QTest::newRow("assigned_only_hidden")
+            << QStringLiteral("assigned_only_hidden") << WaiterTableAccessMode::hideOthers;
+        QTest::newRow("Private_Orders")
+            << QStringLiteral("Private_Orders") << WaiterTableAccessMode::ownOrdersOnly;
+        QTest::newRow("ownordersonly")
+            << QStringLiteral("ownordersonly") << WaiterTableAccessMode::ownOrdersOnly;
+        QTest::newRow("space instead of underscore")
+            << QStringLiteral("visible locked") << WaiterTableAccessMode::allAccess;
         QTest::newRow("hidden alone") << QStringLiteral("hidden") << WaiterTableAccessMode::allAccess;
         QTest::newRow("empty") << QString() << WaiterTableAccessMode::allAccess;
     }
@@ -148,7 +157,8 @@ private Q_SLOTS:
     void accessModeAbsent()
     {
         QCOMPARE(waiterTableAccessModeFromString(std::nullopt), WaiterTableAccessMode::allAccess);
-        QCOMPARE(TableAccessConfig::fromMap(object(R"({"waiter_table_access_mode":null})")).waiterTableAccessMode(),
+        QCOMPARE(TableAccessConfig::fromMap(object(R"({"waiter_table_access_mode":null})"))
+                     .waiterTableAccessMode(),
                  WaiterTableAccessMode::allAccess);
     }
 
@@ -161,9 +171,9 @@ private Q_SLOTS:
         QVERIFY(defaults.hideOtherWaitersAmounts());
         QVERIFY(defaults.allowManagerOverrideLockedTable());
 
-        const TableAccessConfig read = TableAccessConfig::fromMap(
-            object("{\"waiter_table_access_mode\":\" Hide_Others \",\"allow_open_unassigned_tables\":0,"
-                   "\"hide_other_waiters_amounts\":\"False\",\"allow_manager_override_locked_table\":\"nope\"}"));
+        const TableAccessConfig read = TableAccessConfig::fromMap(object(
+            "{\"waiter_table_access_mode\":\" Hide_Others \",\"allow_open_unassigned_tables\":0,"
+            "\"hide_other_waiters_amounts\":\"False\",\"allow_manager_override_locked_table\":\"nope\"}"));
         QCOMPARE(read.waiterTableAccessMode(), WaiterTableAccessMode::hideOthers);
         QVERIFY(!read.allowOpenUnassignedTables());
         QVERIFY(!read.hideOtherWaitersAmounts());
@@ -172,12 +182,14 @@ private Q_SLOTS:
 
     void tableAccessWriter()
     {
-        const TableAccessConfig config(
-            {.waiterTableAccessMode = WaiterTableAccessMode::ownOrdersOnly, .hideOtherWaitersAmounts = false});
+        const TableAccessConfig config({.waiterTableAccessMode = WaiterTableAccessMode::ownOrdersOnly,
+                                        .hideOtherWaitersAmounts = false});
         const OrderedJsonObject json = config.toMap();
-        QCOMPARE(json.keys(), QStringList({"waiter_table_access_mode", "allow_open_unassigned_tables",
-                                           "hide_other_waiters_amounts", "allow_manager_override_locked_table"}));
-        QCOMPARE(json.value(QStringLiteral("waiter_table_access_mode")).toString(), QStringLiteral("ownOrdersOnly"));
+        QCOMPARE(json.keys(),
+                 QStringList({"waiter_table_access_mode", "allow_open_unassigned_tables",
+                              "hide_other_waiters_amounts", "allow_manager_override_locked_table"}));
+        QCOMPARE(json.value(QStringLiteral("waiter_table_access_mode")).toString(),
+                 QStringLiteral("ownOrdersOnly"));
         QCOMPARE(json.value(QStringLiteral("hide_other_waiters_amounts")), QJsonValue(false));
         QCOMPARE(json.value(QStringLiteral("allow_open_unassigned_tables")), QJsonValue(true));
         QCOMPARE(json.value(QStringLiteral("allow_manager_override_locked_table")), QJsonValue(true));
@@ -204,7 +216,8 @@ private Q_SLOTS:
 
     void equalityAndHash()
     {
-        const QJsonObject source = object(R"({"waiter_table_access_mode":"locked","hide_other_waiters_amounts":false})");
+        const QJsonObject source =
+            object(R"({"waiter_table_access_mode":"locked","hide_other_waiters_amounts":false})");
         const TableAccessConfig first = TableAccessConfig::fromMap(source);
         const TableAccessConfig second = TableAccessConfig::fromMap(source);
         QVERIFY(first == second);
@@ -224,8 +237,10 @@ private Q_SLOTS:
         const WaiterPayConfig cashOnly({.waiterPayAllowCash = true, .waiterPayAllowCard = false});
         const WaiterPayConfig cardOnly({.waiterPayAllowCash = false, .waiterPayAllowCard = true});
         QVERIFY(qHash(cashOnly) != qHash(cardOnly));
-        const TableAccessConfig openOnly({.allowOpenUnassignedTables = true, .hideOtherWaitersAmounts = false});
-        const TableAccessConfig hideOnly({.allowOpenUnassignedTables = false, .hideOtherWaitersAmounts = true});
+        const TableAccessConfig openOnly(
+            {.allowOpenUnassignedTables = true, .hideOtherWaitersAmounts = false});
+        const TableAccessConfig hideOnly(
+            {.allowOpenUnassignedTables = false, .hideOtherWaitersAmounts = true});
         QVERIFY(qHash(openOnly) != qHash(hideOnly));
     }
 };

@@ -1,12 +1,11 @@
-#include "models/restaurant/visual_identity_model.h"
-#include "utils/parse_error.h"
-
+#include <limits>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <limits>
-
 #include <QTest>
+
+#include "models/restaurant/visual_identity_model.h"
+#include "utils/parse_error.h"
 
 char *toString(const KorvaGlyph &glyph)
 {
@@ -173,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(read(exact), exact);
         QCOMPARE(read(QString(20 * 1000 * 1000, QLatin1Char('a'))), exact);
         // An emoji across the cut is dropped whole, never left as half a surrogate pair.
-        const QString straddling = QString(1999, QLatin1Char('a')) + QStringLiteral("🍔") + QStringLiteral("b");
+        const QString straddling =
+            QString(1999, QLatin1Char('a')) + QStringLiteral("🍔") + QStringLiteral("b");
         QCOMPARE(read(straddling), QString(1999, QLatin1Char('a')));
     }
 

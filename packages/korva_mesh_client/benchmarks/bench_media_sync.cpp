@@ -1,8 +1,4 @@
 // A manifest whose files are all cached already: what each snapshot costs, against hashing the files alone.
-#include "benchmark_support.h"
-#include "master_simulator.h"
-#include "media_cache_service.h"
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
+
+#include "benchmark_support.h"
+#include "master_simulator.h"
+#include "media_cache_service.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < assetCount; ++i) {
         QByteArray bytes(assetBytes, Qt::Uninitialized);
         bytesSource.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-        QFile file(QDir(served.path()).filePath(QStringLiteral("slide_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+        QFile file(
+            QDir(served.path()).filePath(QStringLiteral("slide_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             return 1;
@@ -46,7 +47,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
         return 1;
     }
-    const QString token = master.issueLeaseToken(QStringLiteral("bench"), QStringLiteral("TV App-BNCH"), QStringLiteral("tv"));
+    const QString token =
+        master.issueLeaseToken(QStringLiteral("bench"), QStringLiteral("TV App-BNCH"), QStringLiteral("tv"));
     const KorvaMediaCacheService::Headers headers{{"Authorization", "Bearer " + token.toUtf8()}};
     QList<MediaAssetRef> assets;
     for (const QJsonValue &entry : master.mediaManifest())
@@ -56,8 +58,8 @@ int main(int argc, char **argv)
     service.applicationSupportDirectory = support.path();
     const int downloaded = QCoro::waitFor(service.syncManifest(assets, headers, master.baseUrl()));
     if (downloaded != assetCount || master.requests().size() != assetCount) {
-        std::fprintf(stderr, "the first sync cached %d of %d files in %lld requests\n", downloaded, assetCount,
-                     static_cast<long long>(master.requests().size()));
+        std::fprintf(stderr, "the first sync cached %d of %d files in %lld requests\n", downloaded,
+                     assetCount, static_cast<long long>(master.requests().size()));
         return 1;
     }
     master.clearRequests();
@@ -69,8 +71,7 @@ int main(int argc, char **argv)
     int present = 0;
     int matching = 0;
     const auto [sync, hashing] = interleavedMedianNanoseconds(
-        21,
-        [&] { present = QCoro::waitFor(service.syncManifest(assets, headers, master.baseUrl())); },
+        21, [&] { present = QCoro::waitFor(service.syncManifest(assets, headers, master.baseUrl())); },
         [&] {
             matching = 0;
             for (qsizetype i = 0; i < cachedFiles.size(); ++i) {

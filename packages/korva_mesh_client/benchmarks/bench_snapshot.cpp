@@ -1,15 +1,15 @@
 // Applying a busy restaurant's snapshot, with the board's views it refreshes, against parsing its bytes.
-#include "benchmark_support.h"
-#include "busy_service.h"
-#include "korva_satellite_client.h"
-#include "memory_preference_store.h"
-#include "memory_secret_store.h"
-
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
+#include "benchmark_support.h"
+#include "busy_service.h"
+#include "korva_satellite_client.h"
+#include "memory_preference_store.h"
+#include "memory_secret_store.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ public:
     using KorvaSatelliteClient::KorvaSatelliteClient;
 };
 
-
-QJsonArray products(int count) {
+QJsonArray products(int count)
+{
     const QStringList categories{QStringLiteral("Burgers"), QStringLiteral("Boissons"),
                                  QStringLiteral("Desserts"), QStringLiteral("Entrées"),
                                  QStringLiteral("Salades")};
@@ -54,7 +54,8 @@ QJsonArray products(int count) {
     return array;
 }
 
-QByteArray busySnapshotJson(int orders, int productCount) {
+QByteArray busySnapshotJson(int orders, int productCount)
+{
     QJsonObject snapshot{
         {QStringLiteral("store_name"), QStringLiteral("Chez Amal")},
         {QStringLiteral("currency_symbol"), QStringLiteral("DH")},
@@ -71,7 +72,8 @@ QByteArray busySnapshotJson(int orders, int productCount) {
 }
 
 /// The snapshot with one order in `every` changed, as parsed from its bytes.
-QJsonObject withChangedOrders(const QJsonObject &snapshot, int every) {
+QJsonObject withChangedOrders(const QJsonObject &snapshot, int every)
+{
     QJsonObject changed = snapshot;
     changed.insert(QStringLiteral("kitchen_orders"),
                    withOrdersChanged(snapshot.value(QStringLiteral("kitchen_orders")).toArray(), every));
@@ -82,7 +84,8 @@ QJsonObject withChangedOrders(const QJsonObject &snapshot, int every) {
 /// turn, the snapshots alternating between the kitchen and the same kitchen with one order in `every`
 /// changed (0: the same kitchen every time); the ratio.
 double applyVersusParse(BenchClient &client, const QByteArray &bytes, const QJsonObject &snapshot, int every,
-                        qsizetype &sink) {
+                        qsizetype &sink)
+{
     const QJsonObject other = every > 0 ? withChangedOrders(snapshot, every) : snapshot;
     int turn = 0;
     const auto [parse, apply] = interleavedMedianNanoseconds(
@@ -98,7 +101,8 @@ double applyVersusParse(BenchClient &client, const QByteArray &bytes, const QJso
 
 /// The target holds for a kitchen re-sent with a tenth of its orders changed, what a snapshot after a
 /// blip in a busy service brings; the same kitchen again and a kitchen wholly changed are shown beside it.
-bool measure(BenchClient &client, const char *what, int orders, int productCount, double target) {
+bool measure(BenchClient &client, const char *what, int orders, int productCount, double target)
+{
     const QByteArray bytes = busySnapshotJson(orders, productCount);
     const QJsonObject snapshot = QJsonDocument::fromJson(bytes).object();
     qsizetype sink = 0;
@@ -113,13 +117,15 @@ bool measure(BenchClient &client, const char *what, int orders, int productCount
         static_cast<long long>(client.products().size()), static_cast<long long>(sink));
     const bool held = tenth <= target;
     std::printf("%-60s ratio %.2f (target <= %.2f)  %s\n", what, tenth, target, held ? "ok" : "MISSED");
-    std::printf("    the same kitchen again: ratio %.2f; every order changed: ratio %.2f (no target)\n", same, all);
+    std::printf("    the same kitchen again: ratio %.2f; every order changed: ratio %.2f (no target)\n", same,
+                all);
     return held;
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     BenchClient client(KorvaSatelliteClient::Services{std::make_shared<MemoryPreferenceStore>(),

@@ -1,13 +1,13 @@
 // What a reader of the board's views waits on over the kitchen of a busy service: the views are kept
 // up to date edit by edit, so the wait is one kitchen event applied, then the view read through.
+#include <QCoreApplication>
+#include <QStandardPaths>
+
 #include "benchmark_support.h"
 #include "busy_service.h"
 #include "korva_satellite_client.h"
 #include "memory_preference_store.h"
 #include "memory_secret_store.h"
-
-#include <QCoreApplication>
-#include <QStandardPaths>
 
 namespace {
 
@@ -17,7 +17,8 @@ public:
     using KorvaSatelliteClient::KorvaSatelliteClient;
 };
 
-QString bump(const QString &orderId, const QString &status) {
+QString bump(const QString &orderId, const QString &status)
+{
     return frame(QStringLiteral("KITCHEN_ORDER_BUMPED"),
                  QJsonObject{{QStringLiteral("order_id"), orderId},
                              {QStringLiteral("status"), status},
@@ -25,7 +26,8 @@ QString bump(const QString &orderId, const QString &status) {
 }
 
 /// Every entry of a view looked at, as a screen building its rows does.
-qsizetype readThrough(const QList<KitchenOrder> &view) {
+qsizetype readThrough(const QList<KitchenOrder> &view)
+{
     qsizetype seen = 0;
     for (const KitchenOrder &order : view)
         seen += order.id().size() + order.orderNumber().size();
@@ -35,7 +37,8 @@ qsizetype readThrough(const QList<KitchenOrder> &view) {
 /// The median of one event applied (with the turn of the event loop that delivers its streams) and
 /// one view read, the order taken ready and back in turn so that every run moves a ticket.
 qint64 eventThenRead(BenchClient &client, const QString &orderId,
-                     const std::function<QList<KitchenOrder>()> &view, qsizetype &sink) {
+                     const std::function<QList<KitchenOrder>()> &view, qsizetype &sink)
+{
     const QString frames[] = {bump(orderId, QStringLiteral("ready")),
                               bump(orderId, QStringLiteral("preparing"))};
     int turn = 0;
@@ -46,7 +49,8 @@ qint64 eventThenRead(BenchClient &client, const QString &orderId,
     });
 }
 
-bool report(const char *what, qint64 nanoseconds, double targetMs) {
+bool report(const char *what, qint64 nanoseconds, double targetMs)
+{
     const double ms = double(nanoseconds) / 1e6;
     const bool ok = nanoseconds > 0 && ms <= targetMs;
     std::printf("%-60s median %8.3f ms  (target <= %.0f ms)  %s\n", what, ms, targetMs, ok ? "ok" : "MISSED");
@@ -55,7 +59,8 @@ bool report(const char *what, qint64 nanoseconds, double targetMs) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     BenchClient client(KorvaSatelliteClient::Services{std::make_shared<MemoryPreferenceStore>(),

@@ -1,7 +1,6 @@
 #include "bounded_http_exchange.h"
 
 #include <memory>
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -37,7 +36,8 @@ QNetworkAccessManager *createManager(QObject *parent)
 }
 
 QCoro::Task<BoundedHttpAnswer> send(QNetworkAccessManager *manager, QNetworkRequest request, QByteArray verb,
-                                    QByteArray body, std::chrono::milliseconds deadline, qint64 maxAnswerBytes)
+                                    QByteArray body, std::chrono::milliseconds deadline,
+                                    qint64 maxAnswerBytes)
 {
     if (!manager)
         co_return BoundedHttpAnswer{.error = QStringLiteral("no HTTP client")};
@@ -63,9 +63,8 @@ QCoro::Task<BoundedHttpAnswer> send(QNetworkAccessManager *manager, QNetworkRequ
         if (reply)
             checkSize(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [checkSize](qint64 received, qint64) {
-        checkSize(received);
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [checkSize](qint64 received, qint64) { checkSize(received); });
 
     if (reply->isRunning())
         co_await qCoro(reply.data()).waitForFinished();
@@ -75,17 +74,20 @@ QCoro::Task<BoundedHttpAnswer> send(QNetworkAccessManager *manager, QNetworkRequ
 
     if (watch->timedOut)
         co_return BoundedHttpAnswer{.outcome = BoundedHttpAnswer::Outcome::timedOut,
-                                    .error = QStringLiteral("no whole answer within %1 ms").arg(deadline.count())};
+                                    .error =
+                                        QStringLiteral("no whole answer within %1 ms").arg(deadline.count())};
     if (watch->tooLarge)
-        co_return BoundedHttpAnswer{.outcome = BoundedHttpAnswer::Outcome::tooLarge,
-                                    .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                                    .error = QStringLiteral("answer larger than %1 bytes").arg(maxAnswerBytes)};
+        co_return BoundedHttpAnswer{
+            .outcome = BoundedHttpAnswer::Outcome::tooLarge,
+            .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            .error = QStringLiteral("answer larger than %1 bytes").arg(maxAnswerBytes)};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     if (status == 0 || (error != QNetworkReply::NoError && !isStatusError(error))) {
         // Qt's own transfer time-out (silence) ends as a cancelled request.
-        const auto outcome = error == QNetworkReply::OperationCanceledError ? BoundedHttpAnswer::Outcome::timedOut
-                                                                            : BoundedHttpAnswer::Outcome::failed;
+        const auto outcome = error == QNetworkReply::OperationCanceledError
+                                 ? BoundedHttpAnswer::Outcome::timedOut
+                                 : BoundedHttpAnswer::Outcome::failed;
         co_return BoundedHttpAnswer{.outcome = outcome, .error = reply->errorString()};
     }
     const QByteArray answerBody = reply->readAll();
@@ -95,11 +97,11 @@ QCoro::Task<BoundedHttpAnswer> send(QNetworkAccessManager *manager, QNetworkRequ
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthAnnounced);
     if (lengthAnnounced && verb != "HEAD" && status != 204 && status != 304 &&
         reply->rawHeader("Content-Encoding").isEmpty() && answerBody.size() < announced)
-        co_return BoundedHttpAnswer{.error = QStringLiteral("answer cut short: %1 of %2 bytes")
-                                                 .arg(answerBody.size())
-                                                 .arg(announced)};
-    co_return BoundedHttpAnswer{.outcome = BoundedHttpAnswer::Outcome::answered, .status = status,
-                                .body = answerBody};
+        co_return BoundedHttpAnswer{
+            .error =
+                QStringLiteral("answer cut short: %1 of %2 bytes").arg(answerBody.size()).arg(announced)};
+    co_return BoundedHttpAnswer{
+        .outcome = BoundedHttpAnswer::Outcome::answered, .status = status, .body = answerBody};
 }
 
 } // namespace BoundedHttp

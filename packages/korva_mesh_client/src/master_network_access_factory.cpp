@@ -46,9 +46,10 @@ struct MasterNetworkAccessFactory::Credentials {
     QList<QPair<QByteArray, QByteArray>> headersFor(const QUrl &url) const
     {
         const QMutexLocker lock(&mutex);
-        const bool sameOrigin = !origin.isEmpty() && url.isValid()
-            && url.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0
-            && url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(origin);
+        const bool sameOrigin = !origin.isEmpty() && url.isValid() &&
+                                url.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0 &&
+                                url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
+                                portOf(url) == portOf(origin);
         return sameOrigin ? headers : QList<QPair<QByteArray, QByteArray>>();
     }
 };

@@ -1,9 +1,6 @@
 #include "media_cache_service.h"
 
 #include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <system_error>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -33,7 +32,8 @@ void logMediaCache(const QString &line)
 
 bool isRemoteUrl(const QString &text)
 {
-    return text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive);
+    return text.startsWith(u"http://", Qt::CaseInsensitive) ||
+           text.startsWith(u"https://", Qt::CaseInsensitive);
 }
 
 QString percentEncoded(const QString &name)
@@ -117,7 +117,8 @@ bool KorvaMediaCacheService::verifySha256(QIODevice *device, const QString &expe
 
 QString KorvaMediaCacheService::cacheFileName(const MediaAssetRef &asset)
 {
-    const QString name = extractBasename(asset.filename().isEmpty() ? asset.originalPath() : asset.filename());
+    const QString name =
+        extractBasename(asset.filename().isEmpty() ? asset.originalPath() : asset.filename());
     return isPlainFileName(name) ? name : QString();
 }
 
@@ -131,7 +132,8 @@ QString KorvaMediaCacheService::downloadUrl(const MediaAssetRef &asset, const QS
         url = QStringLiteral("/api/media/") + percentEncoded(name);
     if (isRemoteUrl(url))
         return url;
-    return normalizeBaseUrl(baseUrl) + (url.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + url;
+    return normalizeBaseUrl(baseUrl) + (url.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+           url;
 }
 
 bool KorvaMediaCacheService::isSameOrigin(const QString &url, const QString &baseUrl)
@@ -233,7 +235,8 @@ void KorvaMediaCacheService::indexExistingFiles()
     }
 }
 
-QCoro::Task<int> KorvaMediaCacheService::syncManifest(QList<MediaAssetRef> assets, Headers headers, QString baseUrl)
+QCoro::Task<int> KorvaMediaCacheService::syncManifest(QList<MediaAssetRef> assets, Headers headers,
+                                                      QString baseUrl)
 {
     if (m_disposed || assets.isEmpty())
         co_return 0;
@@ -257,8 +260,8 @@ QCoro::Task<int> KorvaMediaCacheService::syncManifest(QList<MediaAssetRef> asset
     co_return present;
 }
 
-QCoro::Task<std::optional<QString>> KorvaMediaCacheService::downloadAsset(MediaAssetRef asset, Headers headers,
-                                                                           QString baseUrl)
+QCoro::Task<std::optional<QString>> KorvaMediaCacheService::downloadAsset(MediaAssetRef asset,
+                                                                          Headers headers, QString baseUrl)
 {
     if (m_disposed)
         co_return std::nullopt;
@@ -288,14 +291,15 @@ QCoro::Task<std::optional<QString>> KorvaMediaCacheService::downloadAsset(MediaA
         for (const auto &[header, value] : headers)
             request.setRawHeader(header, value);
     }
-    const qint64 limit = asset.sizeBytes() > 0 ? std::min(asset.sizeBytes(), maxDownloadBytes) : maxDownloadBytes;
-    const BoundedHttpAnswer answer =
-        co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("GET"), {}, downloadTimeout, limit);
+    const qint64 limit =
+        asset.sizeBytes() > 0 ? std::min(asset.sizeBytes(), maxDownloadBytes) : maxDownloadBytes;
+    const BoundedHttpAnswer answer = co_await BoundedHttp::send(
+        m_httpClient, request, QByteArrayLiteral("GET"), {}, downloadTimeout, limit);
     if (!self || m_disposed)
         co_return std::nullopt;
     // A refusal says more by its status than by its size: its body was never wanted anyway.
-    const bool refusedTooLarge = answer.outcome == BoundedHttpAnswer::Outcome::tooLarge && answer.status != 0 &&
-                                 answer.status != 200;
+    const bool refusedTooLarge =
+        answer.outcome == BoundedHttpAnswer::Outcome::tooLarge && answer.status != 0 && answer.status != 200;
     if (!answer.isAnswered() && !refusedTooLarge) {
         // Qt's own silence time-out may win the race with the deadline; both say the same here.
         const QString why = answer.outcome == BoundedHttpAnswer::Outcome::timedOut
@@ -347,7 +351,8 @@ QString KorvaMediaCacheService::storeAtomically(const QString &target, const QBy
     if (!pending.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("cannot write ") + pendingPath + QStringLiteral(": ") + pending.errorString();
     if (pending.write(bytes) != bytes.size() || !pending.flush())
-        return abandon(QStringLiteral("cannot write ") + pendingPath + QStringLiteral(": ") + pending.errorString());
+        return abandon(QStringLiteral("cannot write ") + pendingPath + QStringLiteral(": ") +
+                       pending.errorString());
 #ifdef Q_OS_UNIX
     // On disk before it takes the old file's place: a power cut must not leave an empty picture.
     if (::fsync(pending.handle()) != 0)
@@ -356,7 +361,8 @@ QString KorvaMediaCacheService::storeAtomically(const QString &target, const QBy
     pending.close();
     // Renamed over the old file in one step (never removed first), so a failure keeps the old one.
     std::error_code error;
-    std::filesystem::rename(QFileInfo(pendingPath).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), error);
+    std::filesystem::rename(QFileInfo(pendingPath).filesystemFilePath(),
+                            QFileInfo(target).filesystemFilePath(), error);
     if (error)
         return abandon(QStringLiteral("cannot replace ") + target + QStringLiteral(": ") +
                        QString::fromStdString(error.message()));

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <optional>
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -95,7 +94,8 @@ private:
     void indexExistingFiles();
     void registerAssetAliases(const MediaAssetRef &asset, const QString &path);
     /// The cached file is the asset's: its digest, else its size, else not empty.
-    static bool isValidCachedFile(const QString &path, const MediaAssetRef &asset, const QString &expectedDigest);
+    static bool isValidCachedFile(const QString &path, const MediaAssetRef &asset,
+                                  const QString &expectedDigest);
     /// Writes the bytes beside the target, then renames them over it; "" when done, else why not.
     static QString storeAtomically(const QString &target, const QByteArray &bytes);
 

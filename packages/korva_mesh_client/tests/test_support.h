@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-
 #include <QList>
 #include <QStringList>
 
@@ -127,7 +126,10 @@ inline QStringList masterKeys(const QList<DiscoveredMasterPos> &masters)
 inline QString leaseTokenText(qint64 validUntilMs, const QString &clientName = QStringLiteral("  Chez Amal "),
                               const QString &currency = QStringLiteral(" MAD "))
 {
-    return LanLeaseToken({.deviceId = QStringLiteral("d"), .appType = SatelliteAppType::tv, .clientName = clientName,
-                          .currencySymbol = currency, .validUntilMs = validUntilMs})
+    return LanLeaseToken({.deviceId = QStringLiteral("d"),
+                          .appType = SatelliteAppType::tv,
+                          .clientName = clientName,
+                          .currencySymbol = currency,
+                          .validUntilMs = validUntilMs})
         .encodeToken();
 }

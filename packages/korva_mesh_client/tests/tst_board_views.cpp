@@ -10,10 +10,13 @@ namespace {
 QJsonObject order(const QString &id, const QString &number, const QString &type, const QString &status,
                   const QString &createdAt, bool paid = false, bool showOnTv = false)
 {
-    return {{QStringLiteral("id"), id},           {QStringLiteral("order_number"), number},
-            {QStringLiteral("order_type"), type}, {QStringLiteral("status"), status},
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("order_number"), number},
+            {QStringLiteral("order_type"), type},
+            {QStringLiteral("status"), status},
             {QStringLiteral("created_at"), QStringLiteral("2026-12-21T") + createdAt + QStringLiteral(":00")},
-            {QStringLiteral("is_paid"), paid},    {QStringLiteral("show_on_tv"), showOnTv}};
+            {QStringLiteral("is_paid"), paid},
+            {QStringLiteral("show_on_tv"), showOnTv}};
 }
 
 QStringList ids(const QList<KitchenOrder> &orders)
@@ -27,7 +30,9 @@ QStringList ids(const QList<KitchenOrder> &orders)
 /// Everything an entry of a view holds, as text, so that two lists compare field by field.
 QString described(const KitchenOrder &order)
 {
-    const auto text = [](const std::optional<QString> &value) { return value ? *value : QStringLiteral("<none>"); };
+    const auto text = [](const std::optional<QString> &value) {
+        return value ? *value : QStringLiteral("<none>");
+    };
     QStringList parts{order.id(),
                       order.orderNumber(),
                       order.orderType(),
@@ -58,8 +63,8 @@ QStringList described(const QList<KitchenOrder> &orders)
 /// The client with its order lookup within reach.
 class ViewsClient : public RecordingClient {
 public:
-    using RecordingClient::RecordingClient;
     using KorvaSatelliteClient::indexOfKitchenOrder;
+    using RecordingClient::RecordingClient;
 };
 
 /// A screen that follows the views by their steps, and takes them whole only when the steps are gone.
@@ -129,33 +134,51 @@ private Q_SLOTS:
         const QString takeaway = QStringLiteral("takeaway");
         QTest::newRow("empty") << QJsonArray() << QStringList() << QStringList();
         QTest::newRow("hidden orders")
-            << QJsonArray{order(QStringLiteral("dine"), QStringLiteral("1"), QStringLiteral("dineIn"), QStringLiteral("ready"), QStringLiteral("10:00")),
-                          order(QStringLiteral("held"), QStringLiteral("2"), takeaway, QStringLiteral("held"), QStringLiteral("10:00")),
-                          order(QStringLiteral("served"), QStringLiteral("3"), takeaway, QStringLiteral("served"), QStringLiteral("10:00")),
-                          order(QStringLiteral("shown"), QStringLiteral("4"), QStringLiteral("dineIn"), QStringLiteral("ready"), QStringLiteral("10:00"), false, true)}
+            << QJsonArray{order(QStringLiteral("dine"), QStringLiteral("1"), QStringLiteral("dineIn"),
+                                QStringLiteral("ready"), QStringLiteral("10:00")),
+                          order(QStringLiteral("held"), QStringLiteral("2"), takeaway, QStringLiteral("held"),
+                                QStringLiteral("10:00")),
+                          order(QStringLiteral("served"), QStringLiteral("3"), takeaway,
+                                QStringLiteral("served"), QStringLiteral("10:00")),
+                          order(QStringLiteral("shown"), QStringLiteral("4"), QStringLiteral("dineIn"),
+                                QStringLiteral("ready"), QStringLiteral("10:00"), false, true)}
             << QStringList() << QStringList{QStringLiteral("shown")};
         QTest::newRow("#12 and 12 are one ticket, kiosk 12 another")
-            << QJsonArray{order(QStringLiteral("a"), QStringLiteral("#12"), takeaway, QStringLiteral("ready"), QStringLiteral("10:00")),
-                          order(QStringLiteral("b"), QStringLiteral("12"), QStringLiteral(" Takeaway "), QStringLiteral("ready"), QStringLiteral("10:05")),
-                          order(QStringLiteral("c"), QStringLiteral("12"), QStringLiteral("kiosk"), QStringLiteral("ready"), QStringLiteral("10:01"))}
+            << QJsonArray{order(QStringLiteral("a"), QStringLiteral("#12"), takeaway, QStringLiteral("ready"),
+                                QStringLiteral("10:00")),
+                          order(QStringLiteral("b"), QStringLiteral("12"), QStringLiteral(" Takeaway "),
+                                QStringLiteral("ready"), QStringLiteral("10:05")),
+                          order(QStringLiteral("c"), QStringLiteral("12"), QStringLiteral("kiosk"),
+                                QStringLiteral("ready"), QStringLiteral("10:01"))}
             << QStringList() << QStringList{QStringLiteral("b"), QStringLiteral("c")};
         QTest::newRow("numberless orders stand alone")
-            << QJsonArray{order(QStringLiteral("x"), QStringLiteral("#"), takeaway, QStringLiteral("preparing"), QStringLiteral("10:00")),
-                          order(QStringLiteral("y"), QStringLiteral(""), takeaway, QStringLiteral("preparing"), QStringLiteral("10:01"))}
+            << QJsonArray{order(QStringLiteral("x"), QStringLiteral("#"), takeaway,
+                                QStringLiteral("preparing"), QStringLiteral("10:00")),
+                          order(QStringLiteral("y"), QStringLiteral(""), takeaway,
+                                QStringLiteral("preparing"), QStringLiteral("10:01"))}
             << QStringList{QStringLiteral("x"), QStringLiteral("y")} << QStringList();
         QTest::newRow("a ticket half ready is in preparation, shown by its oldest part")
-            << QJsonArray{order(QStringLiteral("old"), QStringLiteral("7"), takeaway, QStringLiteral("ready"), QStringLiteral("10:00")),
-                          order(QStringLiteral("new"), QStringLiteral("7"), takeaway, QStringLiteral("pending"), QStringLiteral("10:05"))}
+            << QJsonArray{order(QStringLiteral("old"), QStringLiteral("7"), takeaway, QStringLiteral("ready"),
+                                QStringLiteral("10:00")),
+                          order(QStringLiteral("new"), QStringLiteral("7"), takeaway,
+                                QStringLiteral("pending"), QStringLiteral("10:05"))}
             << QStringList{QStringLiteral("old")} << QStringList();
-        QTest::newRow("ordering")
-            << QJsonArray{order(QStringLiteral("r1"), QStringLiteral("1"), takeaway, QStringLiteral("ready"), QStringLiteral("10:00")),
-                          order(QStringLiteral("r2"), QStringLiteral("2"), takeaway, QStringLiteral("ready"), QStringLiteral("10:10")),
-                          order(QStringLiteral("r3"), QStringLiteral("3"), takeaway, QStringLiteral("ready"), QStringLiteral("10:05")),
-                          order(QStringLiteral("p1"), QStringLiteral("4"), takeaway, QStringLiteral("preparing"), QStringLiteral("10:00")),
-                          order(QStringLiteral("p2"), QStringLiteral("5"), takeaway, QStringLiteral("preparing"), QStringLiteral("10:10")),
-                          order(QStringLiteral("p3"), QStringLiteral("6"), takeaway, QStringLiteral("pending"), QStringLiteral("10:05"))}
-            << QStringList{QStringLiteral("p1"), QStringLiteral("p3"), QStringLiteral("p2")}
-            << QStringList{QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r1")};
+        QTest::newRow("ordering") << QJsonArray{order(QStringLiteral("r1"), QStringLiteral("1"), takeaway,
+                                                      QStringLiteral("ready"), QStringLiteral("10:00")),
+                                                order(QStringLiteral("r2"), QStringLiteral("2"), takeaway,
+                                                      QStringLiteral("ready"), QStringLiteral("10:10")),
+                                                order(QStringLiteral("r3"), QStringLiteral("3"), takeaway,
+                                                      QStringLiteral("ready"), QStringLiteral("10:05")),
+                                                order(QStringLiteral("p1"), QStringLiteral("4"), takeaway,
+                                                      QStringLiteral("preparing"), QStringLiteral("10:00")),
+                                                order(QStringLiteral("p2"), QStringLiteral("5"), takeaway,
+                                                      QStringLiteral("preparing"), QStringLiteral("10:10")),
+                                                order(QStringLiteral("p3"), QStringLiteral("6"), takeaway,
+                                                      QStringLiteral("pending"), QStringLiteral("10:05"))}
+                                  << QStringList{QStringLiteral("p1"), QStringLiteral("p3"),
+                                                 QStringLiteral("p2")}
+                                  << QStringList{QStringLiteral("r2"), QStringLiteral("r3"),
+                                                 QStringLiteral("r1")};
     }
     void views()
     {
@@ -172,10 +195,13 @@ private Q_SLOTS:
     {
         ClientFixture fixture;
         const QString takeaway = QStringLiteral("takeaway");
-        auto client = clientWith(
-            fixture, QJsonArray{order(QStringLiteral("paid"), QStringLiteral("9"), takeaway, QStringLiteral("ready"), QStringLiteral("10:00"), true),
-                                order(QStringLiteral("newest"), QStringLiteral("9"), takeaway, QStringLiteral("ready"), QStringLiteral("10:05"), false),
-                                order(QStringLiteral("alone"), QStringLiteral("10"), takeaway, QStringLiteral("ready"), QStringLiteral("09:00"), true)});
+        auto client =
+            clientWith(fixture, QJsonArray{order(QStringLiteral("paid"), QStringLiteral("9"), takeaway,
+                                                 QStringLiteral("ready"), QStringLiteral("10:00"), true),
+                                           order(QStringLiteral("newest"), QStringLiteral("9"), takeaway,
+                                                 QStringLiteral("ready"), QStringLiteral("10:05"), false),
+                                           order(QStringLiteral("alone"), QStringLiteral("10"), takeaway,
+                                                 QStringLiteral("ready"), QStringLiteral("09:00"), true)});
         const QList<KitchenOrder> ready = client->counterReadyOrders();
         QCOMPARE(ids(ready), (QStringList{QStringLiteral("newest"), QStringLiteral("alone")}));
         QVERIFY(ready.first().isPaid());
@@ -212,7 +238,8 @@ private Q_SLOTS:
             const QList<KitchenOrder> &orders = client.kitchenOrders();
             const BoardOrderViews &views = client.boardViews();
             const auto context = [&] { return QStringLiteral("frame %1: %2").arg(i).arg(frame).toUtf8(); };
-            for (const BoardOrderViews::Column column : {BoardOrderViews::Column::preparing, BoardOrderViews::Column::ready}) {
+            for (const BoardOrderViews::Column column :
+                 {BoardOrderViews::Column::preparing, BoardOrderViews::Column::ready}) {
                 const QStringList expected = described(BoardOrderViews::derive(orders, column));
                 QVERIFY2(described(views.view(column)) == expected, context().constData());
                 // The row of each entry, and whether an id shows twice.
@@ -248,23 +275,28 @@ private Q_SLOTS:
         }
         // The traffic did exercise the views, and the steps carried most of the way.
         QVERIFY(onTheBoard > frames);
-        QVERIFY2(follower.byStep > 2 * follower.whole, qPrintable(QStringLiteral("%1 by step, %2 whole").arg(follower.byStep).arg(follower.whole)));
+        QVERIFY2(follower.byStep > 2 * follower.whole,
+                 qPrintable(QStringLiteral("%1 by step, %2 whole").arg(follower.byStep).arg(follower.whole)));
     }
 
     void stepsNameTheRowsTheyChange()
     {
         ClientFixture fixture;
         auto client = clientWith(
-            fixture, QJsonArray{order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("takeaway"), QStringLiteral("preparing"), QStringLiteral("10:00")),
-                                order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("takeaway"), QStringLiteral("preparing"), QStringLiteral("10:01")),
-                                order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("takeaway"), QStringLiteral("ready"), QStringLiteral("10:02"))});
+            fixture, QJsonArray{order(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("takeaway"),
+                                      QStringLiteral("preparing"), QStringLiteral("10:00")),
+                                order(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("takeaway"),
+                                      QStringLiteral("preparing"), QStringLiteral("10:01")),
+                                order(QStringLiteral("c"), QStringLiteral("3"), QStringLiteral("takeaway"),
+                                      QStringLiteral("ready"), QStringLiteral("10:02"))});
         const BoardOrderViews &views = client->boardViews();
         const quint64 start = views.stepCount();
         QCOMPARE(views.stepsSince(start)->size(), 0);
         // b becomes ready: out of preparing row 1, into ready row 1 (newest first, after c).
-        client->handleWsMessage(RandomKitchenTraffic::frame(
-            QStringLiteral("KITCHEN_ORDER_BUMPED"),
-            QJsonObject{{QStringLiteral("order_id"), QStringLiteral("b")}, {QStringLiteral("status"), QStringLiteral("ready")}}));
+        client->handleWsMessage(
+            RandomKitchenTraffic::frame(QStringLiteral("KITCHEN_ORDER_BUMPED"),
+                                        QJsonObject{{QStringLiteral("order_id"), QStringLiteral("b")},
+                                                    {QStringLiteral("status"), QStringLiteral("ready")}}));
         const QList<BoardOrderViews::Step> steps = *views.stepsSince(start);
         QCOMPARE(steps.size(), 2);
         QCOMPARE(steps[0].column, BoardOrderViews::Column::preparing);
@@ -276,8 +308,9 @@ private Q_SLOTS:
         QCOMPARE(steps[1].order.id(), QStringLiteral("b"));
         // A whole list leaves no steps to follow: the views are taken whole.
         const quint64 beforeWhole = views.stepCount();
-        client->handleWsMessage(RandomKitchenTraffic::frame(QStringLiteral("ORDER_CALLING_UPDATE"),
-                                                            QJsonObject{{QStringLiteral("kitchen_orders"), QJsonArray()}}));
+        client->handleWsMessage(
+            RandomKitchenTraffic::frame(QStringLiteral("ORDER_CALLING_UPDATE"),
+                                        QJsonObject{{QStringLiteral("kitchen_orders"), QJsonArray()}}));
         QVERIFY(!views.stepsSince(beforeWhole));
         QVERIFY(!views.stepsSince(start));
         QCOMPARE(views.stepsSince(views.stepCount())->size(), 0);
@@ -289,17 +322,21 @@ private Q_SLOTS:
         ClientFixture fixture;
         const QString takeaway = QStringLiteral("takeaway");
         auto client = clientWith(
-            fixture, QJsonArray{order(QStringLiteral("first"), QStringLiteral("7"), takeaway, QStringLiteral("preparing"), QStringLiteral("10:00")),
-                                order(QStringLiteral("second"), QStringLiteral("7"), takeaway, QStringLiteral("preparing"), QStringLiteral("10:05"), true)});
+            fixture, QJsonArray{order(QStringLiteral("first"), QStringLiteral("7"), takeaway,
+                                      QStringLiteral("preparing"), QStringLiteral("10:00")),
+                                order(QStringLiteral("second"), QStringLiteral("7"), takeaway,
+                                      QStringLiteral("preparing"), QStringLiteral("10:05"), true)});
         QCOMPARE(ids(client->counterPreparingOrders()), QStringList{QStringLiteral("first")});
         // The oldest part carries the paid flag of the other.
         QVERIFY(client->counterPreparingOrders().first().isPaid());
-        client->handleWsMessage(RandomKitchenTraffic::frame(
-            QStringLiteral("KITCHEN_ORDER_BUMPED"),
-            QJsonObject{{QStringLiteral("order_id"), QStringLiteral("first")}, {QStringLiteral("status"), QStringLiteral("served")}}));
+        client->handleWsMessage(
+            RandomKitchenTraffic::frame(QStringLiteral("KITCHEN_ORDER_BUMPED"),
+                                        QJsonObject{{QStringLiteral("order_id"), QStringLiteral("first")},
+                                                    {QStringLiteral("status"), QStringLiteral("served")}}));
         QCOMPARE(ids(client->counterPreparingOrders()), QStringList{QStringLiteral("second")});
         client->handleWsMessage(RandomKitchenTraffic::frame(
-            QStringLiteral("KITCHEN_ORDER_BUMPED"), QJsonObject{{QStringLiteral("deleted_order_id"), QStringLiteral("second")}}));
+            QStringLiteral("KITCHEN_ORDER_BUMPED"),
+            QJsonObject{{QStringLiteral("deleted_order_id"), QStringLiteral("second")}}));
         QVERIFY(client->counterPreparingOrders().isEmpty());
         QCOMPARE(client->kitchenOrders().size(), 1);
     }

@@ -10,7 +10,8 @@ namespace {
 
 DiscoveredMasterPos master(const QString &ip, qint64 port, const QString &store, bool codeRequired = false)
 {
-    return DiscoveredMasterPos({.ip = ip, .port = port, .storeName = store, .pairingCodeRequired = codeRequired});
+    return DiscoveredMasterPos(
+        {.ip = ip, .port = port, .storeName = store, .pairingCodeRequired = codeRequired});
 }
 
 QStringList keysOf(const KorvaDiscoveredMasterModel &model)
@@ -151,23 +152,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<bool>("pulses");
-        QTest::newRow("disconnected") << SatelliteConnectionState::disconnected
-                                      << QStringLiteral("En attente de connexion") << QColor(0x64, 0x74, 0x8B)
-                                      << false;
+        QTest::newRow("disconnected")
+            << SatelliteConnectionState::disconnected << QStringLiteral("En attente de connexion")
+            << QColor(0x64, 0x74, 0x8B) << false;
         QTest::newRow("discovering") << SatelliteConnectionState::discovering
                                      << QStringLiteral("Recherche des caisses Korva POS sur le LAN…")
                                      << QColor(0x25, 0x63, 0xEB) << true;
-        QTest::newRow("authenticating") << SatelliteConnectionState::authenticating
-                                        << QStringLiteral("Connexion à la caisse principale…")
-                                        << QColor(0x25, 0x63, 0xEB) << true;
+        QTest::newRow("authenticating")
+            << SatelliteConnectionState::authenticating << QStringLiteral("Connexion à la caisse principale…")
+            << QColor(0x25, 0x63, 0xEB) << true;
         QTest::newRow("connected") << SatelliteConnectionState::connected
-                                   << QStringLiteral("Connecté à Chez Amal") << QColor(0x10, 0xB9, 0x81) << false;
-        QTest::newRow("pairing required") << SatelliteConnectionState::pairingRequired
-                                          << QStringLiteral("Code d'appairage requis") << QColor(0xF5, 0x9E, 0x0B)
-                                          << false;
+                                   << QStringLiteral("Connecté à Chez Amal") << QColor(0x10, 0xB9, 0x81)
+                                   << false;
+        QTest::newRow("pairing required")
+            << SatelliteConnectionState::pairingRequired << QStringLiteral("Code d'appairage requis")
+            << QColor(0xF5, 0x9E, 0x0B) << false;
         QTest::newRow("revoked") << SatelliteConnectionState::revoked
-                                 << QStringLiteral("Terminal révoqué par la caisse") << QColor(0xEF, 0x44, 0x44)
-                                 << false;
+                                 << QStringLiteral("Terminal révoqué par la caisse")
+                                 << QColor(0xEF, 0x44, 0x44) << false;
     }
     void statusRow()
     {
@@ -185,15 +187,20 @@ private Q_SLOTS:
         QTest::addColumn<SatelliteAppType>("type");
         QTest::addColumn<QString>("subtitle");
         QTest::newRow("kds") << SatelliteAppType::kds
-                             << QStringLiteral("Écran de préparation cuisine synchronisé sur le réseau local.");
+                             << QStringLiteral(
+                                    "Écran de préparation cuisine synchronisé sur le réseau local.");
         QTest::newRow("tv") << SatelliteAppType::tv
-                            << QStringLiteral("Tableau d'appel des commandes en temps réel pour vos clients.");
+                            << QStringLiteral(
+                                   "Tableau d'appel des commandes en temps réel pour vos clients.");
         QTest::newRow("tv browser") << SatelliteAppType::tvBrowser
-                                    << QStringLiteral("Tableau d'appel des commandes en temps réel pour vos clients.");
+                                    << QStringLiteral(
+                                           "Tableau d'appel des commandes en temps réel pour vos clients.");
         QTest::newRow("waiter") << SatelliteAppType::waiter
-                                << QStringLiteral("Prise de commande mobile en salle reliée à la caisse principale.");
+                                << QStringLiteral(
+                                       "Prise de commande mobile en salle reliée à la caisse principale.");
         QTest::newRow("kiosk") << SatelliteAppType::kiosk
-                               << QStringLiteral("Borne de commande en libre-service reliée à la caisse principale.");
+                               << QStringLiteral(
+                                      "Borne de commande en libre-service reliée à la caisse principale.");
     }
     void badgeSubtitle()
     {
@@ -207,8 +214,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("found");
         QTest::addColumn<QString>("line");
         QTest::newRow("none") << 0
-                              << QStringLiteral("Aucune caisse détectée sur ce sous-réseau. Saisissez son IP ou "
-                                                "collez le code de jumelage.");
+                              << QStringLiteral(
+                                     "Aucune caisse détectée sur ce sous-réseau. Saisissez son IP ou "
+                                     "collez le code de jumelage.");
         QTest::newRow("one, singular") << 1 << QStringLiteral("1 caisse détectée sur le réseau LAN.");
         QTest::newRow("two, both plurals") << 2 << QStringLiteral("2 caisses détectées sur le réseau LAN.");
         QTest::newRow("twelve") << 12 << QStringLiteral("12 caisses détectées sur le réseau LAN.");
@@ -225,11 +233,12 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("store");
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("title");
-        QTest::newRow("the store first") << std::optional<QString>(QStringLiteral("Chez Amal"))
-                                         << QStringLiteral("10.0.0.2")
-                                         << QStringLiteral("Appairage sécurisé · Chez Amal");
+        QTest::newRow("the store first")
+            << std::optional<QString>(QStringLiteral("Chez Amal")) << QStringLiteral("10.0.0.2")
+            << QStringLiteral("Appairage sécurisé · Chez Amal");
         QTest::newRow("else the typed address, trimmed")
-            << std::optional<QString>() << QStringLiteral("  10.0.0.2 ") << QStringLiteral("Appairage sécurisé · 10.0.0.2");
+            << std::optional<QString>() << QStringLiteral("  10.0.0.2 ")
+            << QStringLiteral("Appairage sécurisé · 10.0.0.2");
         QTest::newRow("else the main till") << std::optional<QString>() << QStringLiteral("   ")
                                             << QStringLiteral("Appairage sécurisé · la caisse principale");
     }
@@ -243,15 +252,19 @@ private Q_SLOTS:
 
     void pinPanelExplanation()
     {
-        const QString standing =
-            QStringLiteral("Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés.");
+        const QString standing = QStringLiteral(
+            "Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés.");
         const QString master = QStringLiteral("Code d'appairage incorrect ou expiré.");
-        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, master), master);
-        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, QString()), standing);
-        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::disconnected, master), standing);
+        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, master),
+                 master);
+        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, QString()),
+                 standing);
+        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::disconnected, master),
+                 standing);
         // A refusal is the panel's error, not its explanation.
-        QCOMPARE(KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, master, true),
-                 QString());
+        QCOMPARE(
+            KorvaPairingTexts::pinPanelExplanation(SatelliteConnectionState::pairingRequired, master, true),
+            QString());
         QCOMPARE(KorvaPairingTexts::pinPanelError(master, true), master);
         QCOMPARE(KorvaPairingTexts::pinPanelError(master, false), QString());
     }
@@ -265,13 +278,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refused");
         const int asking = int(SatelliteConnectionState::pairingRequired);
         const QString wrong = QStringLiteral("Code d'appairage incorrect ou expiré.");
-        QTest::newRow("the code is wrong") << asking << QStringLiteral("INVALID_PAIRING_CODE") << wrong << true << true;
+        QTest::newRow("the code is wrong")
+            << asking << QStringLiteral("INVALID_PAIRING_CODE") << wrong << true << true;
         QTest::newRow("the code is wrong, whoever sent it")
             << asking << QStringLiteral("INVALID_PAIRING_CODE") << wrong << false << true;
         QTest::newRow("asked again, with its message, for the code just sent")
             << asking << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code expiré.") << true << true;
         QTest::newRow("asked for the first time: an explanation")
-            << asking << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code requis.") << false << false;
+            << asking << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code requis.") << false
+            << false;
         QTest::newRow("no message: the standing instruction")
             << asking << QStringLiteral("INVALID_PAIRING_CODE") << QStringLiteral("  ") << true << false;
         QTest::newRow("no longer asking") << int(SatelliteConnectionState::disconnected)
@@ -284,14 +299,16 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, codeSent);
         QFETCH(bool, refused);
-        QCOMPARE(KorvaPairingTexts::pinRefused(SatelliteConnectionState(state), code, message, codeSent), refused);
+        QCOMPARE(KorvaPairingTexts::pinRefused(SatelliteConnectionState(state), code, message, codeSent),
+                 refused);
     }
 
     void shortDeviceId_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cut to 8, upper case") << QStringLiteral("3fa85f64-5717-4562") << QStringLiteral("3FA85F64");
+        QTest::newRow("cut to 8, upper case")
+            << QStringLiteral("3fa85f64-5717-4562") << QStringLiteral("3FA85F64");
         QTest::newRow("exactly 8") << QStringLiteral("abcdef12") << QStringLiteral("ABCDEF12");
         QTest::newRow("shorter: whole") << QStringLiteral("tv-1") << QStringLiteral("TV-1");
         QTest::newRow("empty") << QString() << QString();
@@ -339,14 +356,17 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(resets.size(), 0);
         const QModelIndex first = model.index(0);
-        QCOMPARE(model.data(first, KorvaDiscoveredMasterModel::StoreNameRole).toString(), QStringLiteral("Café des Arts"));
+        QCOMPARE(model.data(first, KorvaDiscoveredMasterModel::StoreNameRole).toString(),
+                 QStringLiteral("Café des Arts"));
         QCOMPARE(model.data(first, KorvaDiscoveredMasterModel::PairingCodeRequiredRole).toBool(), true);
         QCOMPARE(model.data(model.index(1), KorvaDiscoveredMasterModel::PortRole).toInt(), 9000);
-        QCOMPARE(model.data(model.index(1), KorvaDiscoveredMasterModel::IpRole).toString(), QStringLiteral("10.0.0.9"));
+        QCOMPARE(model.data(model.index(1), KorvaDiscoveredMasterModel::IpRole).toString(),
+                 QStringLiteral("10.0.0.9"));
         QCOMPARE(model.rowWithKey(QStringLiteral("10.0.0.9:9000"))->storeName, QStringLiteral("Annexe"));
         QVERIFY(!model.rowWithKey(QStringLiteral("10.0.0.2:8089")));
 
-        model.setMasters({master("10.0.0.9", 9000, "Annexe"), master("10.0.0.3", 8089, "Café des Arts", true)});
+        model.setMasters(
+            {master("10.0.0.9", 9000, "Annexe"), master("10.0.0.3", 8089, "Café des Arts", true)});
         QCOMPARE(keysOf(model), QStringList({"10.0.0.9:9000", "10.0.0.3:8089"}));
         QCOMPARE(moved.size(), 1);
 
@@ -360,7 +380,8 @@ private Q_SLOTS:
         const QHash<int, QByteArray> roles = KorvaDiscoveredMasterModel().roleNames();
         QCOMPARE(roles.value(KorvaDiscoveredMasterModel::KeyRole), QByteArray("key"));
         QCOMPARE(roles.value(KorvaDiscoveredMasterModel::StoreNameRole), QByteArray("storeName"));
-        QCOMPARE(roles.value(KorvaDiscoveredMasterModel::PairingCodeRequiredRole), QByteArray("pairingCodeRequired"));
+        QCOMPARE(roles.value(KorvaDiscoveredMasterModel::PairingCodeRequiredRole),
+                 QByteArray("pairingCodeRequired"));
     }
 };
 

@@ -40,7 +40,6 @@ struct StateFixture {
 
 } // namespace
 
-
 /// The pairing screen's rules and actions, against a client whose answers the test decides.
 class TestKorvaPairingScreenState : public QObject {
     Q_OBJECT
@@ -81,44 +80,104 @@ private Q_SLOTS:
         const QString json = QStringLiteral(
             R"({"korva_pair":1,"ip":"10.0.0.7","port":9000,"pin":"482913","store":"Chez Amal"})");
         QTest::newRow("the payload wins over the address fields")
-            << json << "192.168.1.42" << "8089" << "" << false << "" << QList<Connection>{{"10.0.0.7", 9000, "482913"}}
-            << "10.0.0.7" << "9000" << "482913" << "Chez Amal" << false;
-        QTest::newRow("an unreadable payload")
-            << "not a code at all" << "192.168.1.42" << "8089" << "" << false
-            << "Code de jumelage invalide. Collez le code JSON Korva, un lien korva://pair ou une adresse IP:Port."
-            << QList<Connection>{} << "192.168.1.42" << "8089" << "" << "" << false;
+            << json << "192.168.1.42"
+            << "8089"
+            << "" << false << "" << QList<Connection>{{"10.0.0.7", 9000, "482913"}} << "10.0.0.7"
+            << "9000"
+            << "482913"
+            << "Chez Amal" << false;
+        QTest::newRow("an unreadable payload") << "not a code at all"
+                                               << "192.168.1.42"
+                                               << "8089"
+                                               << "" << false
+                                               << "Code de jumelage invalide. Collez le code JSON Korva, un "
+                                                  "lien korva://pair ou une adresse IP:Port."
+                                               << QList<Connection>{} << "192.168.1.42"
+                                               << "8089"
+                                               << ""
+                                               << "" << false;
         QTest::newRow("ip:port in the address field")
-            << "" << " 192.168.1.42:8089 " << "7000" << "" << false << "" << QList<Connection>{{"192.168.1.42", 8089, "-"}}
-            << "192.168.1.42" << "8089" << "" << "" << false;
+            << ""
+            << " 192.168.1.42:8089 "
+            << "7000"
+            << "" << false << "" << QList<Connection>{{"192.168.1.42", 8089, "-"}} << "192.168.1.42"
+            << "8089"
+            << ""
+            << "" << false;
         QTest::newRow("a link in the address field keeps no store name")
-            << "" << "korva://pair?ip=10.0.0.8&port=8100&pin=123456&store=Annexe" << "" << "" << false << ""
-            << QList<Connection>{{"10.0.0.8", 8100, "123456"}} << "10.0.0.8" << "8100" << "123456" << "" << false;
+            << ""
+            << "korva://pair?ip=10.0.0.8&port=8100&pin=123456&store=Annexe"
+            << ""
+            << "" << false << "" << QList<Connection>{{"10.0.0.8", 8100, "123456"}} << "10.0.0.8"
+            << "8100"
+            << "123456"
+            << "" << false;
         QTest::newRow("nothing typed")
-            << "" << "  " << "8089" << "" << false
-            << "Saisissez l'adresse IP locale de la caisse principale (ex. 192.168.1.42)." << QList<Connection>{}
-            << "  " << "8089" << "" << "" << false;
-        QTest::newRow("port 0") << "" << "192.168.1.42" << "0" << "" << false
-                                << "Le port réseau doit être compris entre 1 et 65535." << QList<Connection>{}
-                                << "192.168.1.42" << "0" << "" << "" << false;
-        QTest::newRow("port above 65535") << "" << "192.168.1.42" << "65536" << "" << false
-                                          << "Le port réseau doit être compris entre 1 et 65535."
-                                          << QList<Connection>{} << "192.168.1.42" << "65536" << "" << "" << false;
+            << ""
+            << "  "
+            << "8089"
+            << "" << false << "Saisissez l'adresse IP locale de la caisse principale (ex. 192.168.1.42)."
+            << QList<Connection>{} << "  "
+            << "8089"
+            << ""
+            << "" << false;
+        QTest::newRow("port 0") << ""
+                                << "192.168.1.42"
+                                << "0"
+                                << "" << false << "Le port réseau doit être compris entre 1 et 65535."
+                                << QList<Connection>{} << "192.168.1.42"
+                                << "0"
+                                << ""
+                                << "" << false;
+        QTest::newRow("port above 65535")
+            << ""
+            << "192.168.1.42"
+            << "65536"
+            << "" << false << "Le port réseau doit être compris entre 1 et 65535." << QList<Connection>{}
+            << "192.168.1.42"
+            << "65536"
+            << ""
+            << "" << false;
         QTest::newRow("an empty port is 8089")
-            << "" << "192.168.1.42" << " " << "" << false << "" << QList<Connection>{{"192.168.1.42", 8089, "-"}}
-            << "192.168.1.42" << " " << "" << "" << false;
+            << ""
+            << "192.168.1.42"
+            << " "
+            << "" << false << "" << QList<Connection>{{"192.168.1.42", 8089, "-"}} << "192.168.1.42"
+            << " "
+            << ""
+            << "" << false;
         QTest::newRow("without requirePin the code goes as typed")
-            << "" << "192.168.1.42" << "8089" << " 12 " << false << "" << QList<Connection>{{"192.168.1.42", 8089, "12"}}
-            << "192.168.1.42" << "8089" << " 12 " << "" << false;
+            << ""
+            << "192.168.1.42"
+            << "8089"
+            << " 12 " << false << "" << QList<Connection>{{"192.168.1.42", 8089, "12"}} << "192.168.1.42"
+            << "8089"
+            << " 12 "
+            << "" << false;
         QTest::newRow("five digits for the code panel")
-            << "" << "192.168.1.42" << "8089" << "12345" << true
-            << "Saisissez les 6 chiffres du code d'appairage affiché sur Korva POS." << QList<Connection>{}
-            << "192.168.1.42" << "8089" << "12345" << "" << true;
+            << ""
+            << "192.168.1.42"
+            << "8089"
+            << "12345" << true << "Saisissez les 6 chiffres du code d'appairage affiché sur Korva POS."
+            << QList<Connection>{} << "192.168.1.42"
+            << "8089"
+            << "12345"
+            << "" << true;
         QTest::newRow("six digits for the code panel")
-            << "" << "192.168.1.42" << "8089" << "123456" << true << ""
-            << QList<Connection>{{"192.168.1.42", 8089, "123456"}} << "192.168.1.42" << "8089" << "123456" << "" << false;
+            << ""
+            << "192.168.1.42"
+            << "8089"
+            << "123456" << true << "" << QList<Connection>{{"192.168.1.42", 8089, "123456"}} << "192.168.1.42"
+            << "8089"
+            << "123456"
+            << "" << false;
         QTest::newRow("the code panel ignores the payload and reads ip:port as an address")
-            << json << "192.168.1.42:8089" << "8089" << "123456" << true << ""
-            << QList<Connection>{{"192.168.1.42:8089", 8089, "123456"}} << "192.168.1.42:8089" << "8089" << "123456"
+            << json << "192.168.1.42:8089"
+            << "8089"
+            << "123456" << true << "" << QList<Connection>{{"192.168.1.42:8089", 8089, "123456"}}
+            << "192.168.1.42:8089"
+            << "8089"
+            << "123456"
             << "" << false;
     }
     void submitManualConnection()
@@ -174,21 +233,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pinAfter");
         QTest::addColumn<QString>("storeAfter");
         const QString empty = QStringLiteral("Le presse-papiers est vide.");
-        QTest::newRow("nothing on the clipboard") << std::optional<QString>() << empty << "" << "" << "8089" << ""
+        QTest::newRow("nothing on the clipboard") << std::optional<QString>() << empty << ""
+                                                  << ""
+                                                  << "8089"
+                                                  << ""
                                                   << "";
-        QTest::newRow("only blanks") << std::optional<QString>(QStringLiteral(" \n\t ")) << empty << "" << ""
-                                     << "8089" << "" << "";
+        QTest::newRow("only blanks") << std::optional<QString>(QStringLiteral(" \n\t ")) << empty << ""
+                                     << ""
+                                     << "8089"
+                                     << ""
+                                     << "";
         QTest::newRow("unreadable text is kept in the field")
             << std::optional<QString>(QStringLiteral("  bonjour la caisse  "))
             << "Format de code de jumelage non reconnu. Collez le JSON Korva ou une adresse IP:Port."
-            << "bonjour la caisse" << "" << "8089" << "" << "";
+            << "bonjour la caisse"
+            << ""
+            << "8089"
+            << ""
+            << "";
         QTest::newRow("the master's JSON")
-            << std::optional<QString>(
-                   QStringLiteral(R"( {"korva_pair":1,"ip":"10.0.0.7","port":"9000","pin":"482913","store":"Chez Amal"} )"))
-            << "" << R"({"korva_pair":1,"ip":"10.0.0.7","port":"9000","pin":"482913","store":"Chez Amal"})"
-            << "10.0.0.7" << "9000" << "482913" << "Chez Amal";
+            << std::optional<QString>(QStringLiteral(
+                   R"( {"korva_pair":1,"ip":"10.0.0.7","port":"9000","pin":"482913","store":"Chez Amal"} )"))
+            << ""
+            << R"({"korva_pair":1,"ip":"10.0.0.7","port":"9000","pin":"482913","store":"Chez Amal"})"
+            << "10.0.0.7"
+            << "9000"
+            << "482913"
+            << "Chez Amal";
         QTest::newRow("an address") << std::optional<QString>(QStringLiteral("192.168.1.42:8100")) << ""
-                                    << "192.168.1.42:8100" << "192.168.1.42" << "8100" << "" << "";
+                                    << "192.168.1.42:8100"
+                                    << "192.168.1.42"
+                                    << "8100"
+                                    << ""
+                                    << "";
     }
     void paste()
     {
@@ -217,10 +294,10 @@ private Q_SLOTS:
         QTest::newRow("open master") << false << "" << false << QList<Connection>{{"10.0.0.5", 8089, "-"}};
         QTest::newRow("code wanted, none typed") << true << "" << true << QList<Connection>{};
         QTest::newRow("code wanted, five digits typed") << true << "12345" << true << QList<Connection>{};
-        QTest::newRow("code wanted and typed") << true << " 123456 " << false
-                                               << QList<Connection>{{"10.0.0.5", 8089, "123456"}};
-        QTest::newRow("an open master still gets a typed code") << false << "42" << false
-                                                                << QList<Connection>{{"10.0.0.5", 8089, "42"}};
+        QTest::newRow("code wanted and typed")
+            << true << " 123456 " << false << QList<Connection>{{"10.0.0.5", 8089, "123456"}};
+        QTest::newRow("an open master still gets a typed code")
+            << false << "42" << false << QList<Connection>{{"10.0.0.5", 8089, "42"}};
     }
     void discoveredMaster()
     {
@@ -264,7 +341,8 @@ private Q_SLOTS:
         QSignalSpy focus(&fixture.state, &KorvaPairingScreenState::focusRequested);
         fixture.client->become(SatelliteConnectionState::authenticating);
         QVERIFY(!fixture.state.showPinPanel());
-        fixture.client->become(SatelliteConnectionState::pairingRequired, QStringLiteral("Code requis par la caisse."));
+        fixture.client->become(SatelliteConnectionState::pairingRequired,
+                               QStringLiteral("Code requis par la caisse."));
         QVERIFY(fixture.state.pinRequested());
         QVERIFY(fixture.state.showPinPanel());
         QCOMPARE(fixture.state.pinPanelExplanation(), QStringLiteral("Code requis par la caisse."));
@@ -277,8 +355,10 @@ private Q_SLOTS:
         QVERIFY(fixture.state.pinRequested());
         QVERIFY(fixture.state.showPinPanel());
         QCOMPARE(fixture.state.clientNotice(), QStringLiteral("Délai dépassé."));
-        QCOMPARE(fixture.state.pinPanelExplanation(),
-                 QStringLiteral("Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés."));
+        QCOMPARE(
+            fixture.state.pinPanelExplanation(),
+            QStringLiteral(
+                "Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés."));
     }
 
     void aRefusedCodeIsThePanelsError()
@@ -353,9 +433,10 @@ private Q_SLOTS:
         QVERIFY(fixture.state.formError());
         QCoro::waitFor(fixture.state.runSubnetScanTask());
         QVERIFY(!fixture.state.formError());
-        QCOMPARE(fixture.state.scanStatusText(),
-                 QStringLiteral("Aucune caisse détectée sur ce sous-réseau. Saisissez son IP ou collez le code de "
-                                "jumelage."));
+        QCOMPARE(
+            fixture.state.scanStatusText(),
+            QStringLiteral("Aucune caisse détectée sur ce sous-réseau. Saisissez son IP ou collez le code de "
+                           "jumelage."));
         QVERIFY(!fixture.state.isScanning());
     }
 
@@ -367,11 +448,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<QList<Connection>>("sent");
         QTest::addColumn<int>("discoveryStarts");
-        QTest::newRow("the typed address") << "10.0.0.1" << " 10.0.0.9 " << "9100" << " 654321 "
-                                           << QList<Connection>{{"10.0.0.9", 9100, "654321"}} << 0;
+        QTest::newRow("the typed address")
+            << "10.0.0.1"
+            << " 10.0.0.9 "
+            << "9100"
+            << " 654321 " << QList<Connection>{{"10.0.0.9", 9100, "654321"}} << 0;
         QTest::newRow("the client's master when the field is empty")
-            << "10.0.0.1" << "" << "" << "" << QList<Connection>{{"10.0.0.1", 9001, "-"}} << 0;
-        QTest::newRow("no address anywhere: discovery") << "" << " " << "8089" << "" << QList<Connection>{} << 1;
+            << "10.0.0.1"
+            << ""
+            << ""
+            << "" << QList<Connection>{{"10.0.0.1", 9001, "-"}} << 0;
+        QTest::newRow("no address anywhere: discovery") << ""
+                                                        << " "
+                                                        << "8089"
+                                                        << "" << QList<Connection>{} << 1;
     }
     void retry()
     {
@@ -465,7 +555,8 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(fixture.state.statusLabel(), QStringLiteral("Recherche des caisses Korva POS sur le LAN…"));
         QCOMPARE(fixture.state.statusColor(), QColor(0x25, 0x63, 0xEB));
-        fixture.client->become(SatelliteConnectionState::disconnected, QStringLiteral("  Impossible de joindre.  "));
+        fixture.client->become(SatelliteConnectionState::disconnected,
+                               QStringLiteral("  Impossible de joindre.  "));
         QCOMPARE(fixture.state.clientNotice(), QStringLiteral("Impossible de joindre."));
         QCOMPARE(fixture.state.statusLabel(), QStringLiteral("En attente de connexion"));
         QCOMPARE(fixture.state.badgeTitle(), QStringLiteral("Korva TV"));
@@ -494,9 +585,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("masters");
         QTest::addColumn<QString>("target");
         QTest::newRow("revoked first") << int(SatelliteConnectionState::revoked) << true << 2 << "retry";
-        QTest::newRow("then the code") << int(SatelliteConnectionState::pairingRequired) << true << 2 << "pin";
-        QTest::newRow("then the first master") << int(SatelliteConnectionState::discovering) << false << 1
-                                               << "master";
+        QTest::newRow("then the code")
+            << int(SatelliteConnectionState::pairingRequired) << true << 2 << "pin";
+        QTest::newRow("then the first master")
+            << int(SatelliteConnectionState::discovering) << false << 1 << "master";
         QTest::newRow("else the scan") << int(SatelliteConnectionState::disconnected) << false << 0 << "scan";
     }
     void initialFocus()
@@ -513,7 +605,8 @@ private Q_SLOTS:
         StateFixture fixture(QStringLiteral("10.0.0.1"));
         fixture.state.setIpText(QStringLiteral("10.0.0.77"));
         ClientFixture otherStores;
-        otherStores.preferences->setString(QStringLiteral("korva_mesh_tv_master_ip"), QStringLiteral("10.9.9.9"));
+        otherStores.preferences->setString(QStringLiteral("korva_mesh_tv_master_ip"),
+                                           QStringLiteral("10.9.9.9"));
         ScreenClient other(otherStores.services());
         QCoro::waitFor(other.init());
         fixture.state.setClient(&other);

@@ -17,15 +17,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << QStringLiteral(" logo.png ") << QStringLiteral("logo.png");
-        QTest::newRow("url with query and fragment") << QStringLiteral("/api/media/slide%201.webp?v=3#x")
-                                                     << QStringLiteral("slide%201.webp");
+        QTest::newRow("url with query and fragment")
+            << QStringLiteral("/api/media/slide%201.webp?v=3#x") << QStringLiteral("slide%201.webp");
         QTest::newRow("windows path") << QStringLiteral("C:\\brand\\logo.svg") << QStringLiteral("logo.svg");
         QTest::newRow("trailing slash") << QStringLiteral("media/clips/") << QStringLiteral("clips");
-        QTest::newRow("windows media path") << QStringLiteral("C:\\media\\logo.png") << QStringLiteral("logo.png");
-        QTest::newRow("upload with space, query and fragment") << QStringLiteral("/uploads/a b.jpg?x=1#top")
-                                                               << QStringLiteral("a b.jpg");
-        QTest::newRow("fragment before query") << QStringLiteral("clip.webp#t=2?x") << QStringLiteral("clip.webp");
-        QTest::newRow("mixed separators") << QStringLiteral("D:\\Brand/promos\\loop.gif") << QStringLiteral("loop.gif");
+        QTest::newRow("windows media path")
+            << QStringLiteral("C:\\media\\logo.png") << QStringLiteral("logo.png");
+        QTest::newRow("upload with space, query and fragment")
+            << QStringLiteral("/uploads/a b.jpg?x=1#top") << QStringLiteral("a b.jpg");
+        QTest::newRow("fragment before query")
+            << QStringLiteral("clip.webp#t=2?x") << QStringLiteral("clip.webp");
+        QTest::newRow("mixed separators")
+            << QStringLiteral("D:\\Brand/promos\\loop.gif") << QStringLiteral("loop.gif");
         QTest::newRow("dot dot alone") << QStringLiteral("..") << QString();
         QTest::newRow("dot at the end") << QStringLiteral("media/.") << QString();
         QTest::newRow("dot dot") << QStringLiteral("media/..") << QString();
@@ -45,11 +48,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("accepted");
         const QByteArray bytes(100000, 'k'); // more than one read of the streamed check
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
         QTest::newRow("matching") << bytes << digest << true;
-        QTest::newRow("capitals and blanks") << bytes << QStringLiteral("  ") + digest.toUpper() + QStringLiteral("\n") << true;
+        QTest::newRow("capitals and blanks")
+            << bytes << QStringLiteral("  ") + digest.toUpper() + QStringLiteral("\n") << true;
         QTest::newRow("blank accepts anything") << bytes << QStringLiteral("  ") << true;
-        QTest::newRow("another digest") << bytes << QString(digest).replace(0, 1, digest.at(0) == u'0' ? u'1' : u'0') << false;
+        QTest::newRow("another digest")
+            << bytes << QString(digest).replace(0, 1, digest.at(0) == u'0' ? u'1' : u'0') << false;
         QTest::newRow("a prefix only") << bytes << digest.left(32) << false;
         QTest::newRow("one byte more") << bytes + 'k' << digest << false;
     }
@@ -93,7 +99,9 @@ private Q_SLOTS:
 
         KorvaMediaCacheService service;
         service.applicationSupportDirectory = blocker.fileName();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[KorvaMediaCache\\] Unable to initialize cache directory: ")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(
+                            QStringLiteral("^\\[KorvaMediaCache\\] Unable to initialize cache directory: ")));
         QVERIFY(!QCoro::waitFor(service.ensureCacheDirectory()).has_value());
         service.applicationSupportDirectory = support.path();
         QVERIFY(QCoro::waitFor(service.ensureCacheDirectory()).has_value());

@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -26,9 +25,9 @@ struct CacheFixture {
 
     bool populate()
     {
-        return QDir().mkpath(cache) && QDir().mkpath(support.filePath(QStringLiteral("local")))
-            && touch(QDir(cache).filePath(QStringLiteral("logo.png")))
-            && touch(support.filePath(QStringLiteral("local/photo.jpg")));
+        return QDir().mkpath(cache) && QDir().mkpath(support.filePath(QStringLiteral("local"))) &&
+               touch(QDir(cache).filePath(QStringLiteral("logo.png"))) &&
+               touch(support.filePath(QStringLiteral("local/photo.jpg")));
     }
     /// A service over this support directory, its cache directory prepared (and so indexed).
     std::unique_ptr<KorvaMediaCacheService> preparedService()
@@ -42,7 +41,9 @@ struct CacheFixture {
     /// "{cache}" and "{support}" stand for the fixture's directories.
     QString expand(const QString &text) const
     {
-        return QString(text).replace(QStringLiteral("{cache}"), cache).replace(QStringLiteral("{support}"), support.path());
+        return QString(text)
+            .replace(QStringLiteral("{cache}"), cache)
+            .replace(QStringLiteral("{support}"), support.path());
     }
 };
 
@@ -63,9 +64,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("baseUrl");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << QStringLiteral("http://10.0.0.2:8089") << QStringLiteral("http://10.0.0.2:8089");
-        QTest::newRow("trailing slash and spaces") << QStringLiteral(" http://10.0.0.2:8089/ ")
-                                                   << QStringLiteral("http://10.0.0.2:8089");
+        QTest::newRow("plain") << QStringLiteral("http://10.0.0.2:8089")
+                               << QStringLiteral("http://10.0.0.2:8089");
+        QTest::newRow("trailing slash and spaces")
+            << QStringLiteral(" http://10.0.0.2:8089/ ") << QStringLiteral("http://10.0.0.2:8089");
         QTest::newRow("several slashes") << QStringLiteral("http://h:1///") << QStringLiteral("http://h:1");
         QTest::newRow("blank") << QStringLiteral("  ") << QString();
     }
@@ -90,42 +92,43 @@ private Q_SLOTS:
         QTest::newRow("blank") << QVariant(QStringLiteral("   ")) << master << none << none;
         QTest::newRow("cached name") << QVariant(QStringLiteral(" logo.png ")) << master << none
                                      << QVariant(QStringLiteral("{cache}/logo.png"));
-        QTest::newRow("master path of a cached file") << QVariant(QStringLiteral("D:\\Brand\\logo.png")) << master
-                                                      << none << QVariant(QStringLiteral("{cache}/logo.png"));
+        QTest::newRow("master path of a cached file")
+            << QVariant(QStringLiteral("D:\\Brand\\logo.png")) << master << none
+            << QVariant(QStringLiteral("{cache}/logo.png"));
         QTest::newRow("cached file wins over its URL")
             << QVariant(QStringLiteral("http://10.0.0.2:8089/api/media/logo.png?v=2")) << master << none
             << QVariant(QStringLiteral("{cache}/logo.png"));
-        QTest::newRow("remote url") << QVariant(QStringLiteral(" https://cdn.example/promo.webp "))
-                                    << master << none << QVariant(QStringLiteral("https://cdn.example/promo.webp"));
-        QTest::newRow("remote url in capitals") << QVariant(QStringLiteral("HTTP://cdn.example/promo.webp"))
-                                                << master << none
-                                                << QVariant(QStringLiteral("HTTP://cdn.example/promo.webp"));
-        QTest::newRow("application asset") << QVariant(QStringLiteral("assets/images/brand/mark.png")) << master
-                                           << none << QVariant(QStringLiteral("assets/images/brand/mark.png"));
-        QTest::newRow("package asset") << QVariant(QStringLiteral("packages/korva_ui/mark.png")) << master << none
-                                       << QVariant(QStringLiteral("packages/korva_ui/mark.png"));
+        QTest::newRow("remote url") << QVariant(QStringLiteral(" https://cdn.example/promo.webp ")) << master
+                                    << none << QVariant(QStringLiteral("https://cdn.example/promo.webp"));
+        QTest::newRow("remote url in capitals")
+            << QVariant(QStringLiteral("HTTP://cdn.example/promo.webp")) << master << none
+            << QVariant(QStringLiteral("HTTP://cdn.example/promo.webp"));
+        QTest::newRow("application asset")
+            << QVariant(QStringLiteral("assets/images/brand/mark.png")) << master << none
+            << QVariant(QStringLiteral("assets/images/brand/mark.png"));
+        QTest::newRow("package asset") << QVariant(QStringLiteral("packages/korva_ui/mark.png")) << master
+                                       << none << QVariant(QStringLiteral("packages/korva_ui/mark.png"));
         QTest::newRow("local file") << QVariant(QStringLiteral("{support}/local/photo.jpg")) << master << none
                                     << QVariant(QStringLiteral("{support}/local/photo.jpg"));
         QTest::newRow("no base url") << QVariant(QStringLiteral(" menu.png ")) << none << none
                                      << QVariant(QStringLiteral("menu.png"));
-        QTest::newRow("blank override, no last") << QVariant(QStringLiteral("menu.png"))
-                                                 << QVariant(QStringLiteral(" / ")) << none
-                                                 << QVariant(QStringLiteral("menu.png"));
-        QTest::newRow("media path on the master") << QVariant(QStringLiteral("/api/media/promo.webp")) << master
-                                                  << none
-                                                  << QVariant(QStringLiteral("http://10.0.0.2:8089/api/media/promo.webp"));
-        QTest::newRow("other name, encoded") << QVariant(QStringLiteral("C:\\media\\menu \u00e9t\u00e9.jpg")) << master
-                                             << none
-                                             << QVariant(QStringLiteral(
-                                                    "http://10.0.0.2:8089/api/media/menu%20%C3%A9t%C3%A9.jpg"));
+        QTest::newRow("blank override, no last")
+            << QVariant(QStringLiteral("menu.png")) << QVariant(QStringLiteral(" / ")) << none
+            << QVariant(QStringLiteral("menu.png"));
+        QTest::newRow("media path on the master")
+            << QVariant(QStringLiteral("/api/media/promo.webp")) << master << none
+            << QVariant(QStringLiteral("http://10.0.0.2:8089/api/media/promo.webp"));
+        QTest::newRow("other name, encoded")
+            << QVariant(QStringLiteral("C:\\media\\menu \u00e9t\u00e9.jpg")) << master << none
+            << QVariant(QStringLiteral("http://10.0.0.2:8089/api/media/menu%20%C3%A9t%C3%A9.jpg"));
         QTest::newRow("last base url without override")
             << QVariant(QStringLiteral("uploads/promo.webp")) << QVariant(QStringLiteral("  ")) << master
             << QVariant(QStringLiteral("http://10.0.0.2:8089/api/media/promo.webp"));
-        QTest::newRow("override wins over last") << QVariant(QStringLiteral("promo.webp"))
-                                                 << QVariant(QStringLiteral("http://10.0.0.9:9000")) << master
-                                                 << QVariant(QStringLiteral("http://10.0.0.9:9000/api/media/promo.webp"));
-        QTest::newRow("no file name") << QVariant(QStringLiteral("media/..")) << master << none
-                                      << QVariant(QStringLiteral("media/.."));
+        QTest::newRow("override wins over last")
+            << QVariant(QStringLiteral("promo.webp")) << QVariant(QStringLiteral("http://10.0.0.9:9000"))
+            << master << QVariant(QStringLiteral("http://10.0.0.9:9000/api/media/promo.webp"));
+        QTest::newRow("no file name")
+            << QVariant(QStringLiteral("media/..")) << master << none << QVariant(QStringLiteral("media/.."));
     }
     void resolveMediaPath()
     {
@@ -182,7 +185,8 @@ private Q_SLOTS:
         const auto service = fixture.preparedService();
         QVERIFY(service);
         service->dispose();
-        QCOMPARE(service->resolveMediaPath(QStringLiteral("logo.png")), QDir(fixture.cache).filePath(QStringLiteral("logo.png")));
+        QCOMPARE(service->resolveMediaPath(QStringLiteral("logo.png")),
+                 QDir(fixture.cache).filePath(QStringLiteral("logo.png")));
     }
 
     void clientResolvesAgainstItsMaster_data()
@@ -192,8 +196,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("with a master") << QStringLiteral("127.0.0.1") << QStringLiteral(" menu.png ")
                                        << QStringLiteral("http://127.0.0.1:8123/api/media/menu.png");
-        QTest::newRow("without a master") << QString() << QStringLiteral(" menu.png ") << QStringLiteral("menu.png");
-        QTest::newRow("blank gives empty text") << QStringLiteral("127.0.0.1") << QStringLiteral("  ") << QString();
+        QTest::newRow("without a master")
+            << QString() << QStringLiteral(" menu.png ") << QStringLiteral("menu.png");
+        QTest::newRow("blank gives empty text")
+            << QStringLiteral("127.0.0.1") << QStringLiteral("  ") << QString();
     }
     void clientResolvesAgainstItsMaster()
     {

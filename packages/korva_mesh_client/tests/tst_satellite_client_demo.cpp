@@ -88,8 +88,8 @@ private Q_SLOTS:
         client->enterDemoMode();
 
         QCOMPARE(client->categoryNames(),
-                 QStringList({QStringLiteral("Entrées"), QStringLiteral("Burgers & Grill"), QStringLiteral("Boissons"),
-                              QStringLiteral("Desserts")}));
+                 QStringList({QStringLiteral("Entrées"), QStringLiteral("Burgers & Grill"),
+                              QStringLiteral("Boissons"), QStringLiteral("Desserts")}));
         QCOMPARE(client->categories().size(), 4);
         QCOMPARE(client->categories().at(3).displayOrder(), 3);
         QCOMPARE(client->products().size(), 10);
@@ -100,14 +100,19 @@ private Q_SLOTS:
         QCOMPARE(client->tables().at(4).id(), QStringLiteral("demo_b1"));
         QCOMPARE(client->tables().at(4).tableKind(), TableKind::billiardPool);
         QCOMPARE(client->tables().at(1).activeOrderId(), std::optional<QString>(QStringLiteral("demo_ko_1")));
-        QCOMPARE(client->tables().at(0).seatedAt(), std::optional<QDateTime>(fixture.clock.addSecs(-14 * 60)));
+        QCOMPARE(client->tables().at(0).seatedAt(),
+                 std::optional<QDateTime>(fixture.clock.addSecs(-14 * 60)));
         QVERIFY(!client->tables().at(3).seatedAt().has_value());
         QCOMPARE(client->openTabItems().size(), 5);
         QCOMPARE(client->openTabItems().value(QStringLiteral("demo_t2")).size(), 3);
         QVERIFY(client->openTabItems().value(QStringLiteral("demo_t2")).at(2).isHeld());
         QCOMPARE(client->openTabItems().value(QStringLiteral("demo_t7")).at(0).sentToKitchenQty(), 4.0);
         QCOMPARE(client->openTabMeta().size(), 5);
-        QCOMPARE(client->openTabMeta().value(QStringLiteral("demo_t3")).value(QStringLiteral("guest_count")).toInt(), 4);
+        QCOMPARE(client->openTabMeta()
+                     .value(QStringLiteral("demo_t3"))
+                     .value(QStringLiteral("guest_count"))
+                     .toInt(),
+                 4);
         QCOMPARE(client->billiardSessions().size(), 1);
         QCOMPARE(client->billiardSessions().at(0).id(), QStringLiteral("demo_billiard_1"));
         QVERIFY(client->openTableVersions().isEmpty());
@@ -117,10 +122,12 @@ private Q_SLOTS:
         const KitchenOrder &first = client->kitchenOrders().at(0);
         QCOMPARE(first.orderNumber(), QStringLiteral("#101"));
         QCOMPARE(first.createdAt(), fixture.clock.addSecs(-3 * 60));
-        QCOMPARE(first.items().at(0).productLabel(), QStringLiteral("Entrecôte Grillée 300g & Frites Maison"));
+        QCOMPARE(first.items().at(0).productLabel(),
+                 QStringLiteral("Entrecôte Grillée 300g & Frites Maison"));
         QCOMPARE(first.items().at(0).kitchenOrderId(), QStringLiteral("demo_ko_1"));
         QCOMPARE(client->kitchenOrders().at(1).tentNumber(), std::optional<QString>(QStringLiteral("14")));
-        QCOMPARE(client->kitchenOrders().at(3).items().at(0).preparedAt(), std::optional<QDateTime>(fixture.clock));
+        QCOMPARE(client->kitchenOrders().at(3).items().at(0).preparedAt(),
+                 std::optional<QDateTime>(fixture.clock));
     }
 
     void boardShowsThePickUpTickets()
@@ -129,7 +136,8 @@ private Q_SLOTS:
         auto client = fixture.makeClient();
         client->enterDemoMode();
 
-        QCOMPARE(numbers(client->counterPreparingOrders()), QStringList({QStringLiteral("#105"), QStringLiteral("#104")}));
+        QCOMPARE(numbers(client->counterPreparingOrders()),
+                 QStringList({QStringLiteral("#105"), QStringLiteral("#104")}));
         QCOMPARE(numbers(client->counterReadyOrders()), QStringList({QStringLiteral("#106")}));
     }
 
@@ -149,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(identity.promoBanners().at(0).id(), QStringLiteral("demo_banner_1"));
         QCOMPARE(identity.promoBanners().at(0).priceText(), QStringLiteral("109,00 DH"));
         QCOMPARE(identity.promoBanners().at(1).priceText(), QStringLiteral("59,00 DH"));
-        QCOMPARE(identity.promoBanners().at(1).linkedCategory(), std::optional<QString>(QStringLiteral("Desserts")));
+        QCOMPARE(identity.promoBanners().at(1).linkedCategory(),
+                 std::optional<QString>(QStringLiteral("Desserts")));
         QCOMPARE(KorvaCurrency::format(109), QStringLiteral("109,00 DH"));
     }
 

@@ -1,11 +1,10 @@
 #include <chrono>
-#include <stdexcept>
-
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUdpSocket>
+#include <stdexcept>
 
 #include "test_support.h"
 
@@ -25,8 +24,9 @@ QByteArray announcement(const QJsonObject &fields)
 
 QByteArray masterAt(const QString &ip, int port, const QString &storeName)
 {
-    return announcement(
-        {{QStringLiteral("ip"), ip}, {QStringLiteral("port"), port}, {QStringLiteral("store_name"), storeName}});
+    return announcement({{QStringLiteral("ip"), ip},
+                         {QStringLiteral("port"), port},
+                         {QStringLiteral("store_name"), storeName}});
 }
 
 /// A socket that sends announcements to the client's discovery port on loopback.
@@ -34,7 +34,8 @@ bool sendToLoopback(int port, const QList<QByteArray> &datagrams)
 {
     QUdpSocket sender;
     for (const QByteArray &datagram : datagrams) {
-        if (sender.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), quint16(port)) != datagram.size())
+        if (sender.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), quint16(port)) !=
+            datagram.size())
             return false;
     }
     return true;
@@ -60,28 +61,31 @@ private Q_SLOTS:
             << QByteArray("{\"service\":\"  KORVA_POS_MESH \",\"ip\":\"10.0.0.9\",\"port\":9000,"
                           "\"store_name\":\"Chez Amal\"}")
             << source << QStringLiteral("10.0.0.9:9000") << QStringLiteral("Chez Amal");
-        QTest::newRow("vantra service") << QByteArray("{\"service\":\"vantra_pos_mesh\",\"ip\":\"10.0.0.9\"}") << source
-                                        << QStringLiteral("10.0.0.9:8089")
-                                        << QStringLiteral("Korva POS (Caisse Principale)");
-        QTest::newRow("master service") << QByteArray("{\"service\":\"korva_pos_master\"}") << source
-                                        << QStringLiteral("192.168.1.42:8089")
-                                        << QStringLiteral("Korva POS (Caisse Principale)");
+        QTest::newRow("vantra service")
+            << QByteArray("{\"service\":\"vantra_pos_mesh\",\"ip\":\"10.0.0.9\"}") << source
+            << QStringLiteral("10.0.0.9:8089") << QStringLiteral("Korva POS (Caisse Principale)");
+        QTest::newRow("master service")
+            << QByteArray("{\"service\":\"korva_pos_master\"}") << source
+            << QStringLiteral("192.168.1.42:8089") << QStringLiteral("Korva POS (Caisse Principale)");
         QTest::newRow("without ip: the source address")
             << QByteArray("{\"service\":\"korva_pos_mesh\",\"port\":8095}") << source
             << QStringLiteral("192.168.1.42:8095") << QStringLiteral("Korva POS (Caisse Principale)");
         QTest::newRow("blank ip: the source address")
-            << QByteArray("{\"service\":\"korva_pos_mesh\",\"ip\":\"   \",\"store_name\":\" Le Zinc \"}") << source
-            << QStringLiteral("192.168.1.42:8089") << QStringLiteral("Le Zinc");
+            << QByteArray("{\"service\":\"korva_pos_mesh\",\"ip\":\"   \",\"store_name\":\" Le Zinc \"}")
+            << source << QStringLiteral("192.168.1.42:8089") << QStringLiteral("Le Zinc");
         QTest::newRow("port as decimal text")
             << QByteArray("{\"service\":\"korva_pos_mesh\",\"port\":\"9001\"}") << source
             << QStringLiteral("192.168.1.42:9001") << QStringLiteral("Korva POS (Caisse Principale)");
-        QTest::newRow("another service") << QByteArray("{\"service\":\"spotify_connect\",\"ip\":\"10.0.0.9\"}")
-                                         << source << QString() << QString();
-        QTest::newRow("no service") << QByteArray("{\"ip\":\"10.0.0.9\"}") << source << QString() << QString();
+        QTest::newRow("another service")
+            << QByteArray("{\"service\":\"spotify_connect\",\"ip\":\"10.0.0.9\"}") << source << QString()
+            << QString();
+        QTest::newRow("no service") << QByteArray("{\"ip\":\"10.0.0.9\"}") << source << QString()
+                                    << QString();
         QTest::newRow("service not a text")
             << QByteArray("{\"service\":1,\"ip\":\"10.0.0.9\"}") << source << QString() << QString();
-        QTest::newRow("invalid UTF-8") << QByteArray("{\"service\":\"korva_pos_mesh\",\"store_name\":\"caf\xe9\"}")
-                                       << source << QString() << QString();
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("{\"service\":\"korva_pos_mesh\",\"store_name\":\"caf\xe9\"}") << source
+            << QString() << QString();
         QTest::newRow("JSON array") << QByteArray("[{\"service\":\"korva_pos_mesh\"}]") << source << QString()
                                     << QString();
         QTest::newRow("not JSON") << QByteArray("KORVA korva_pos_mesh") << source << QString() << QString();
@@ -118,8 +122,8 @@ private Q_SLOTS:
         ClientFixture fixture;
         auto client = fixture.makeDiscoveryClient();
         const auto announce = [&](int host) {
-            client->handleUdpDatagram(masterAt(QStringLiteral("10.0.%1.%2").arg(host / 250).arg(host % 250), 8089,
-                                               QStringLiteral("Caisse %1").arg(host)),
+            client->handleUdpDatagram(masterAt(QStringLiteral("10.0.%1.%2").arg(host / 250).arg(host % 250),
+                                               8089, QStringLiteral("Caisse %1").arg(host)),
                                       {});
         };
         for (int host = 0; host < 64; ++host) {
@@ -178,8 +182,8 @@ private Q_SLOTS:
         QByteArray padded = masterAt(QStringLiteral("127.0.0.7"), 8089, QString(9000, QLatin1Char('x')));
         QVERIFY(padded.size() > 8 * 1024);
         sender.writeDatagram(padded, QHostAddress::LocalHost, port);
-        sender.writeDatagram(masterAt(QStringLiteral("127.0.0.8"), 8089, QStringLiteral("Petite")), QHostAddress::LocalHost,
-                             port);
+        sender.writeDatagram(masterAt(QStringLiteral("127.0.0.8"), 8089, QStringLiteral("Petite")),
+                             QHostAddress::LocalHost, port);
         QTRY_VERIFY(client->discoveredMasterMap().contains(QStringLiteral("127.0.0.8:8089")));
         QVERIFY(!client->discoveredMasterMap().contains(QStringLiteral("127.0.0.7:8089")));
     }
@@ -195,7 +199,8 @@ private Q_SLOTS:
         client->handleUdpDatagram(masterAt(QStringLiteral("10.0.0.9"), 8090, QStringLiteral("Bis")), {});
 
         QCOMPARE(client->discoveredMasterMap().size(), 2);
-        const DiscoveredMasterPos master = client->discoveredMasterMap().value(QStringLiteral("10.0.0.9:8089"));
+        const DiscoveredMasterPos master =
+            client->discoveredMasterMap().value(QStringLiteral("10.0.0.9:8089"));
         QCOMPARE(master.storeName(), QStringLiteral("Après"));
         QCOMPARE(master.discoveredAt(), fixture.clock);
     }
@@ -214,7 +219,8 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         ClientFixture fixture;
         auto client = fixture.makeDiscoveryClient();
-        client->handleUdpDatagram(masterAt(QStringLiteral("10.0.0.9"), 8089, QStringLiteral("Silencieux")), {});
+        client->handleUdpDatagram(masterAt(QStringLiteral("10.0.0.9"), 8089, QStringLiteral("Silencieux")),
+                                  {});
         fixture.clock = fixture.clock.addSecs(silentSeconds);
         client->handleUdpDatagram(masterAt(QStringLiteral("10.0.0.8"), 8089, QStringLiteral("Bavard")), {});
         QSignalSpy notified(client.get(), &KorvaSatelliteClient::changed);
@@ -232,7 +238,8 @@ private Q_SLOTS:
         auto client = fixture.makeDiscoveryClient();
         client->discoveryPruneInterval = 10ms;
         QCoro::waitFor(client->startDiscovery());
-        client->handleUdpDatagram(masterAt(QStringLiteral("10.0.0.9"), 8089, QStringLiteral("Silencieux")), {});
+        client->handleUdpDatagram(masterAt(QStringLiteral("10.0.0.9"), 8089, QStringLiteral("Silencieux")),
+                                  {});
         QSignalSpy notified(client.get(), &KorvaSatelliteClient::changed);
 
         QTest::qWait(50);
@@ -295,8 +302,10 @@ private Q_SLOTS:
         const QVariantList list = client->property("discoveredMasterList").toList();
         QCOMPARE(list.size(), 1);
         const QVariantMap expected{
-            {QStringLiteral("ip"), QStringLiteral("10.0.0.9")},       {QStringLiteral("port"), 9000},
-            {QStringLiteral("storeName"), QStringLiteral("Le Zinc")}, {QStringLiteral("pairingCodeRequired"), true},
+            {QStringLiteral("ip"), QStringLiteral("10.0.0.9")},
+            {QStringLiteral("port"), 9000},
+            {QStringLiteral("storeName"), QStringLiteral("Le Zinc")},
+            {QStringLiteral("pairingCodeRequired"), true},
             {QStringLiteral("key"), QStringLiteral("10.0.0.9:9000")},
         };
         QCOMPARE(list.first().toMap(), expected);
@@ -307,13 +316,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("addresses");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("private first, in the order found, at most two")
-            << QStringList{QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20"), QStringLiteral("100.64.0.7")}
+            << QStringList{QStringLiteral("10.0.0.5"), QStringLiteral("192.168.1.20"),
+                           QStringLiteral("100.64.0.7")}
             << QStringList{QStringLiteral("10.0.0"), QStringLiteral("192.168.1")};
         QTest::newRow("a public prefix after a private one")
             << QStringList{QStringLiteral("100.64.0.7"), QStringLiteral("192.168.1.20")}
             << QStringList{QStringLiteral("192.168.1"), QStringLiteral("100.64.0")};
         QTest::newRow("172.16 to 172.31 are private")
-            << QStringList{QStringLiteral("172.15.0.2"), QStringLiteral("172.32.0.2"), QStringLiteral("172.31.4.2")}
+            << QStringList{QStringLiteral("172.15.0.2"), QStringLiteral("172.32.0.2"),
+                           QStringLiteral("172.31.4.2")}
             << QStringList{QStringLiteral("172.31.4"), QStringLiteral("172.15.0")};
         QTest::newRow("loopback, link-local and IPv6 skipped")
             << QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("169.254.3.4"), QStringLiteral("::1"),
@@ -323,8 +334,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral(" 192.168.1.20 "), QStringLiteral("192.168.1.21")}
             << QStringList{QStringLiteral("192.168.1")};
         QTest::newRow("not four parts, or not numbers")
-            << QStringList{QStringLiteral("192.168.1"), QStringLiteral("a.b.c.d"), QStringLiteral("1.2.3.4.5"),
-                           QString()}
+            << QStringList{QStringLiteral("192.168.1"), QStringLiteral("a.b.c.d"),
+                           QStringLiteral("1.2.3.4.5"), QString()}
             << QStringList{};
         QTest::newRow("no address") << QStringList{} << QStringList{};
     }
@@ -340,8 +351,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("one") << QByteArray("127.0.1") << QStringList{QStringLiteral("127.0.1")};
-        QTest::newRow("two, spaced, repeated") << QByteArray(" 127.0.1 , 127.0.2,127.0.1")
-                                               << QStringList{QStringLiteral("127.0.1"), QStringLiteral("127.0.2")};
+        QTest::newRow("two, spaced, repeated")
+            << QByteArray(" 127.0.1 , 127.0.2,127.0.1")
+            << QStringList{QStringLiteral("127.0.1"), QStringLiteral("127.0.2")};
         QTest::newRow("names and blanks left out")
             << QByteArray("example.com,,127.0.3.4,127.0.4") << QStringList{QStringLiteral("127.0.4")};
         QTest::newRow("set but empty: nothing to scan") << QByteArray("") << QStringList{};
@@ -398,17 +410,21 @@ private Q_SLOTS:
             << QByteArray("{\"app\":\"VANTRA caisse\"}") << QStringLiteral("192.168.1.42:8089");
         QTest::newRow("service") << QByteArray("{\"service\":\"KORVA_POS_MASTER\"}")
                                  << QStringLiteral("192.168.1.42:8089");
-        QTest::newRow("protocol 2, online") << QByteArray("{\"protocol\":2,\"status\":\"online\",\"port\":\"8100\"}")
-                                            << QStringLiteral("192.168.1.42:8100");
+        QTest::newRow("protocol 2, online")
+            << QByteArray("{\"protocol\":2,\"status\":\"online\",\"port\":\"8100\"}")
+            << QStringLiteral("192.168.1.42:8100");
         QTest::newRow("protocol 2 but offline, nothing else")
             << QByteArray("{\"app\":\"Caisse\",\"service\":\"http\",\"protocol\":2,\"status\":\"offline\"}")
             << QString();
-        QTest::newRow("protocol 3, online") << QByteArray("{\"protocol\":3,\"status\":\"online\"}") << QString();
-        QTest::newRow("protocol as text") << QByteArray("{\"protocol\":\"2\",\"status\":\"online\"}") << QString();
+        QTest::newRow("protocol 3, online")
+            << QByteArray("{\"protocol\":3,\"status\":\"online\"}") << QString();
+        QTest::newRow("protocol as text")
+            << QByteArray("{\"protocol\":\"2\",\"status\":\"online\"}") << QString();
         QTest::newRow("ip 0.0.0.0: the probed address")
             << QByteArray("{\"app\":\"korva\",\"ip\":\"0.0.0.0\"}") << QStringLiteral("192.168.1.42:8089");
         QTest::newRow("blank ip: the probed address")
-            << QByteArray("{\"app\":\"korva\",\"ip\":\"  \",\"port\":9001}") << QStringLiteral("192.168.1.42:9001");
+            << QByteArray("{\"app\":\"korva\",\"ip\":\"  \",\"port\":9001}")
+            << QStringLiteral("192.168.1.42:9001");
         QTest::newRow("unreadable port: 8089")
             << QByteArray("{\"app\":\"korva\",\"port\":\"http\"}") << QStringLiteral("192.168.1.42:8089");
         QTest::newRow("empty object") << QByteArray("{}") << QString();
@@ -435,14 +451,16 @@ private Q_SLOTS:
         QTest::addColumn<SatelliteConnectionState>("before");
         QTest::addColumn<SatelliteConnectionState>("after");
         QTest::addColumn<int>("notifications");
-        QTest::newRow("disconnected") << SatelliteConnectionState::disconnected << SatelliteConnectionState::discovering
-                                      << 1;
-        QTest::newRow("discovering") << SatelliteConnectionState::discovering << SatelliteConnectionState::discovering
-                                     << 1;
+        QTest::newRow("disconnected")
+            << SatelliteConnectionState::disconnected << SatelliteConnectionState::discovering << 1;
+        QTest::newRow("discovering") << SatelliteConnectionState::discovering
+                                     << SatelliteConnectionState::discovering << 1;
         QTest::newRow("pairing required")
             << SatelliteConnectionState::pairingRequired << SatelliteConnectionState::pairingRequired << 0;
-        QTest::newRow("revoked") << SatelliteConnectionState::revoked << SatelliteConnectionState::revoked << 0;
-        QTest::newRow("connected") << SatelliteConnectionState::connected << SatelliteConnectionState::connected << 0;
+        QTest::newRow("revoked") << SatelliteConnectionState::revoked << SatelliteConnectionState::revoked
+                                 << 0;
+        QTest::newRow("connected") << SatelliteConnectionState::connected
+                                   << SatelliteConnectionState::connected << 0;
     }
     void startingMovesTheState()
     {
@@ -470,9 +488,10 @@ private Q_SLOTS:
         QVERIFY(port > 0);
 
         // A burst: every datagram is read, not only the first of a read event.
-        QVERIFY(sendToLoopback(port, {announcement({{QStringLiteral("port"), 9001}}), QByteArray("not an announcement"),
-                                      announcement({{QStringLiteral("port"), 9002}}),
-                                      masterAt(QStringLiteral("10.0.0.9"), 8089, QStringLiteral("Le Zinc"))}));
+        QVERIFY(sendToLoopback(
+            port, {announcement({{QStringLiteral("port"), 9001}}), QByteArray("not an announcement"),
+                   announcement({{QStringLiteral("port"), 9002}}),
+                   masterAt(QStringLiteral("10.0.0.9"), 8089, QStringLiteral("Le Zinc"))}));
         QTRY_COMPARE(client->discoveredMasterMap().size(), 3);
         QVERIFY(client->discoveredMasterMap().contains(QStringLiteral("127.0.0.1:9001")));
         QVERIFY(client->discoveredMasterMap().contains(QStringLiteral("127.0.0.1:9002")));
@@ -546,11 +565,13 @@ private Q_SLOTS:
         QCOMPARE(client->listeningDiscoveryPort(), 0);
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith(
-                     QStringLiteral("[KorvaSatelliteClient] Unable to bind UDP :%1: ").arg(holder.localPort())),
-                 qPrintable(lines.first()));
-        QVERIFY(lines.first().size() >
-                QStringLiteral("[KorvaSatelliteClient] Unable to bind UDP :%1: ").arg(holder.localPort()).size());
+        QVERIFY2(
+            lines.first().startsWith(
+                QStringLiteral("[KorvaSatelliteClient] Unable to bind UDP :%1: ").arg(holder.localPort())),
+            qPrintable(lines.first()));
+        QVERIFY(
+            lines.first().size() >
+            QStringLiteral("[KorvaSatelliteClient] Unable to bind UDP :%1: ").arg(holder.localPort()).size());
         // No pruning without a socket.
         QTest::qWait(50);
         QCOMPARE(client->discoveredMasterMap().size(), 1);

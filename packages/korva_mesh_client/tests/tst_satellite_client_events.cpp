@@ -15,10 +15,10 @@ namespace {
 /// The client with its helpers opened to the test.
 class EventsClient : public RecordingClient {
 public:
-    using RecordingClient::RecordingClient;
     using KorvaSatelliteClient::deriveOrderStatusFromItems;
     using KorvaSatelliteClient::normalizeBoolInts;
     using KorvaSatelliteClient::parseModifierGroups;
+    using RecordingClient::RecordingClient;
 };
 
 QString frameText(const QString &event, const QJsonValue &payload)
@@ -31,10 +31,12 @@ QString frameText(const QString &event, const QJsonValue &payload)
 
 QJsonObject item(const QString &id, const QString &station, const QString &status = QStringLiteral("pending"))
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("station"), station}, {QStringLiteral("status"), status}};
+    return {
+        {QStringLiteral("id"), id}, {QStringLiteral("station"), station}, {QStringLiteral("status"), status}};
 }
 
-QJsonObject order(const QString &id, const QString &status, const QJsonArray &items = {}, QJsonObject extra = {})
+QJsonObject order(const QString &id, const QString &status, const QJsonArray &items = {},
+                  QJsonObject extra = {})
 {
     extra.insert(QStringLiteral("id"), id);
     extra.insert(QStringLiteral("status"), status);
@@ -46,9 +48,12 @@ QJsonObject order(const QString &id, const QString &status, const QJsonArray &it
 
 QJsonObject product(qint64 id, const QString &ref, const QString &label, double price, double stock)
 {
-    return {{QStringLiteral("id"), id},          {QStringLiteral("ref"), ref},
-            {QStringLiteral("label"), label},    {QStringLiteral("price_ttc"), price},
-            {QStringLiteral("price_ht"), price / 1.1}, {QStringLiteral("stock_reel"), stock}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("ref"), ref},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("price_ttc"), price},
+            {QStringLiteral("price_ht"), price / 1.1},
+            {QStringLiteral("stock_reel"), stock}};
 }
 
 QStringList statusesOf(const QList<KitchenOrder> &orders)
@@ -80,11 +85,14 @@ struct Timeline {
     QStringList events;
     explicit Timeline(KorvaSatelliteClient &client)
     {
-        QObject::connect(&client, &KorvaSatelliteClient::changed, [this] { events.append(QStringLiteral("changed")); });
-        QObject::connect(&client, &KorvaSatelliteClient::newOrder,
-                         [this](const KitchenOrder &entry) { events.append(QStringLiteral("new:") + entry.id()); });
-        QObject::connect(&client, &KorvaSatelliteClient::orderReady,
-                         [this](const KitchenOrder &entry) { events.append(QStringLiteral("ready:") + entry.id()); });
+        QObject::connect(&client, &KorvaSatelliteClient::changed,
+                         [this] { events.append(QStringLiteral("changed")); });
+        QObject::connect(&client, &KorvaSatelliteClient::newOrder, [this](const KitchenOrder &entry) {
+            events.append(QStringLiteral("new:") + entry.id());
+        });
+        QObject::connect(&client, &KorvaSatelliteClient::orderReady, [this](const KitchenOrder &entry) {
+            events.append(QStringLiteral("ready:") + entry.id());
+        });
     }
 };
 
@@ -141,7 +149,8 @@ private Q_SLOTS:
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 2);
         for (const QString &line : lines)
-            QVERIFY2(line.startsWith(QStringLiteral("[KorvaSatelliteClient] Failed parsing WS message: ")), qPrintable(line));
+            QVERIFY2(line.startsWith(QStringLiteral("[KorvaSatelliteClient] Failed parsing WS message: ")),
+                     qPrintable(line));
         QCOMPARE(statusesOf(client().kitchenOrders()), QStringList{QStringLiteral("A:preparing")});
     }
 
@@ -155,10 +164,14 @@ private Q_SLOTS:
         QTest::newRow("no event") << QStringLiteral("{\"payload\":{\"id\":\"B\"}}");
         QTest::newRow("null event") << QStringLiteral("{\"event\":null,\"payload\":{\"id\":\"B\"}}");
         QTest::newRow("blank event") << QStringLiteral("{\"event\":\"   \",\"payload\":{\"id\":\"B\"}}");
-        QTest::newRow("unknown event") << QStringLiteral("{\"event\":\"ORDER_EXPLODED\",\"payload\":{\"id\":\"B\"}}");
-        QTest::newRow("other case") << QStringLiteral("{\"event\":\"kitchen_order_new\",\"payload\":{\"id\":\"B\"}}");
-        QTest::newRow("array payload") << QStringLiteral("{\"event\":\"KITCHEN_ORDER_NEW\",\"payload\":[{\"id\":\"B\"}]}");
-        QTest::newRow("text payload") << QStringLiteral("{\"event\":\"KITCHEN_ORDER_BUMPED\",\"payload\":\"B\"}");
+        QTest::newRow("unknown event")
+            << QStringLiteral("{\"event\":\"ORDER_EXPLODED\",\"payload\":{\"id\":\"B\"}}");
+        QTest::newRow("other case") << QStringLiteral(
+            "{\"event\":\"kitchen_order_new\",\"payload\":{\"id\":\"B\"}}");
+        QTest::newRow("array payload")
+            << QStringLiteral("{\"event\":\"KITCHEN_ORDER_NEW\",\"payload\":[{\"id\":\"B\"}]}");
+        QTest::newRow("text payload")
+            << QStringLiteral("{\"event\":\"KITCHEN_ORDER_BUMPED\",\"payload\":\"B\"}");
         QTest::newRow("missing payload") << QStringLiteral("{\"event\":\"KITCHEN_ORDER_NEW\"}");
         QTest::newRow("null payload") << QStringLiteral("{\"event\":\"STOCK_UPDATED\",\"payload\":null}");
     }
@@ -180,7 +193,8 @@ private Q_SLOTS:
     void eventNameIsTrimmed()
     {
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
-        client().handleWsMessage(QStringLiteral("{\"event\":\"  KITCHEN_ORDER_NEW \",\"payload\":{\"id\":\"B\"}}"));
+        client().handleWsMessage(
+            QStringLiteral("{\"event\":\"  KITCHEN_ORDER_NEW \",\"payload\":{\"id\":\"B\"}}"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(idsOf(client().kitchenOrders()), QStringList{QStringLiteral("B")});
     }
@@ -191,25 +205,35 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("payload");
         QTest::addColumn<int>("notifications");
         const QJsonObject nothing;
-        QTest::newRow("bump matching nothing") << QStringLiteral("KITCHEN_ORDER_BUMPED") << QJsonValue(nothing) << 1;
-        QTest::newRow("toggle matching nothing") << QStringLiteral("KITCHEN_ITEM_TOGGLED") << QJsonValue(nothing) << 1;
-        QTest::newRow("recall matching nothing") << QStringLiteral("KITCHEN_ORDER_RECALLED") << QJsonValue(nothing) << 1;
+        QTest::newRow("bump matching nothing")
+            << QStringLiteral("KITCHEN_ORDER_BUMPED") << QJsonValue(nothing) << 1;
+        QTest::newRow("toggle matching nothing")
+            << QStringLiteral("KITCHEN_ITEM_TOGGLED") << QJsonValue(nothing) << 1;
+        QTest::newRow("recall matching nothing")
+            << QStringLiteral("KITCHEN_ORDER_RECALLED") << QJsonValue(nothing) << 1;
         QTest::newRow("new without id") << QStringLiteral("KITCHEN_ORDER_NEW") << QJsonValue(nothing) << 1;
-        QTest::newRow("calling update as a list") << QStringLiteral("ORDER_CALLING_UPDATE") << QJsonValue(QJsonArray{1}) << 1;
+        QTest::newRow("calling update as a list")
+            << QStringLiteral("ORDER_CALLING_UPDATE") << QJsonValue(QJsonArray{1}) << 1;
         QTest::newRow("table update as a number") << QStringLiteral("TABLE_UPDATED") << QJsonValue(5) << 1;
-        QTest::newRow("modifiers as a text") << QStringLiteral("MODIFIERS_UPDATED") << QJsonValue(QStringLiteral("x")) << 1;
+        QTest::newRow("modifiers as a text")
+            << QStringLiteral("MODIFIERS_UPDATED") << QJsonValue(QStringLiteral("x")) << 1;
         QTest::newRow("billiards as null") << QStringLiteral("BILLIARD_UPDATED") << QJsonValue() << 1;
         QTest::newRow("stock without product") << QStringLiteral("STOCK_UPDATED") << QJsonValue(nothing) << 1;
-        QTest::newRow("86 without product") << QStringLiteral("PRODUCT_86_UPDATED") << QJsonValue(nothing) << 1;
+        QTest::newRow("86 without product")
+            << QStringLiteral("PRODUCT_86_UPDATED") << QJsonValue(nothing) << 1;
         QTest::newRow("tab without key") << QStringLiteral("OPEN_TAB_UPDATED") << QJsonValue(nothing) << 1;
-        QTest::newRow("tab deletion without key") << QStringLiteral("OPEN_TAB_DELETED") << QJsonValue(nothing) << 1;
+        QTest::newRow("tab deletion without key")
+            << QStringLiteral("OPEN_TAB_DELETED") << QJsonValue(nothing) << 1;
         QTest::newRow("empty snapshot") << QStringLiteral("SNAPSHOT_SYNC") << QJsonValue(nothing) << 1;
-        QTest::newRow("alert without anything") << QStringLiteral("WAITER_TABLE_READY_ALERT") << QJsonValue(nothing) << 1;
+        QTest::newRow("alert without anything")
+            << QStringLiteral("WAITER_TABLE_READY_ALERT") << QJsonValue(nothing) << 1;
         QTest::newRow("identity") << QStringLiteral("VISUAL_IDENTITY_UPDATED") << QJsonValue(nothing) << 1;
         QTest::newRow("pong") << QStringLiteral("PONG") << QJsonValue(QJsonValue::Undefined) << 0;
         QTest::newRow("ping") << QStringLiteral("PING") << QJsonValue(QJsonValue::Undefined) << 0;
-        QTest::newRow("lease refresh without lease") << QStringLiteral("LEASE_REFRESHED") << QJsonValue(nothing) << 0;
-        QTest::newRow("lease refresh as a text") << QStringLiteral("LEASE_REFRESHED") << QJsonValue(QStringLiteral("x")) << 0;
+        QTest::newRow("lease refresh without lease")
+            << QStringLiteral("LEASE_REFRESHED") << QJsonValue(nothing) << 0;
+        QTest::newRow("lease refresh as a text")
+            << QStringLiteral("LEASE_REFRESHED") << QJsonValue(QStringLiteral("x")) << 0;
     }
     void notificationFollowsTheTable()
     {
@@ -258,7 +282,8 @@ private Q_SLOTS:
         QTest::newRow("calling update") << QStringLiteral("ORDER_CALLING_UPDATE") << wrapped;
         QTest::newRow("calling update list")
             << QStringLiteral("ORDER_CALLING_UPDATE")
-            << QJsonObject{{QStringLiteral("kitchen_orders"), QJsonArray{order(QStringLiteral("B"), QStringLiteral("ready")), bad}}};
+            << QJsonObject{{QStringLiteral("kitchen_orders"),
+                            QJsonArray{order(QStringLiteral("B"), QStringLiteral("ready")), bad}}};
     }
     void unreadableOrderIsLoggedAndChangesNothing()
     {
@@ -273,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(ready.count(), 0);
         QCOMPARE(log.lines().size(), 1);
-        QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Failed parsing WS message: ")));
+        QVERIFY(log.lines().first().startsWith(
+            QStringLiteral("[KorvaSatelliteClient] Failed parsing WS message: ")));
         QCOMPARE(statusesOf(client().kitchenOrders()), QStringList{QStringLiteral("A:preparing")});
     }
 
@@ -284,7 +310,8 @@ private Q_SLOTS:
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         LogCapture log;
         send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
-             QJsonObject{{QStringLiteral("table_id"), QStringLiteral(" T4 ")}, {QStringLiteral("order"), bad}});
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral(" T4 ")},
+                         {QStringLiteral("order"), bad}});
         QCOMPARE(changed.count(), 0);
         QCOMPARE(log.lines().size(), 1);
         QCOMPARE(client().readyAlertTableIds(), QSet<QString>{QStringLiteral("T4")});
@@ -313,8 +340,8 @@ private Q_SLOTS:
         QCOMPARE(ready.count(), 0);
         QCOMPARE(timeline.events, QStringList{QStringLiteral("changed")});
         QTRY_COMPARE(ready.count(), 1);
-        QCOMPARE(timeline.events,
-                 (QStringList{QStringLiteral("changed"), QStringLiteral("new:A"), QStringLiteral("ready:A")}));
+        QCOMPARE(timeline.events, (QStringList{QStringLiteral("changed"), QStringLiteral("new:A"),
+                                               QStringLiteral("ready:A")}));
         QCOMPARE(ready.first().first().value<KitchenOrder>().status(), KitchenStatus::ready);
     }
 
@@ -336,11 +363,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("readyOrders");
         QTest::newRow("new and ready") << QStringList{QStringLiteral("ready")} << 1 << 1;
         QTest::newRow("new and preparing") << QStringList{QStringLiteral("preparing")} << 1 << 0;
-        QTest::newRow("ready again") << QStringList{QStringLiteral("ready"), QStringLiteral("ready")} << 1 << 1;
+        QTest::newRow("ready again") << QStringList{QStringLiteral("ready"), QStringLiteral("ready")} << 1
+                                     << 1;
         QTest::newRow("preparing then ready")
             << QStringList{QStringLiteral("preparing"), QStringLiteral("ready")} << 1 << 1;
         QTest::newRow("ready, back, ready")
-            << QStringList{QStringLiteral("ready"), QStringLiteral("preparing"), QStringLiteral("ready")} << 1 << 2;
+            << QStringList{QStringLiteral("ready"), QStringLiteral("preparing"), QStringLiteral("ready")} << 1
+            << 2;
     }
     void newOrderAnnouncements()
     {
@@ -368,24 +397,28 @@ private Q_SLOTS:
 
     void newOrderWithoutLinesKeepsTheKnownLines()
     {
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing"), {item(QStringLiteral("l1"), QStringLiteral("grill"))})});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing"),
+                          {item(QStringLiteral("l1"), QStringLiteral("grill"))})});
         send(QStringLiteral("KITCHEN_ORDER_NEW"), order(QStringLiteral("A"), QStringLiteral("ready")));
         QCOMPARE(orderAt(0).items().size(), 1);
         QCOMPARE(orderAt(0).items().first().id(), QStringLiteral("l1"));
         QCOMPARE(orderAt(0).status(), KitchenStatus::ready);
-        send(QStringLiteral("KITCHEN_ORDER_NEW"),
-             order(QStringLiteral("A"), QStringLiteral("ready"), {item(QStringLiteral("l2"), QStringLiteral("bar"))}));
+        send(QStringLiteral("KITCHEN_ORDER_NEW"), order(QStringLiteral("A"), QStringLiteral("ready"),
+                                                        {item(QStringLiteral("l2"), QStringLiteral("bar"))}));
         QCOMPARE(orderAt(0).items().first().id(), QStringLiteral("l2"));
     }
 
     void newOrderLeavesOneEntryPerId()
     {
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("pending")), order(QStringLiteral("B"), QStringLiteral("pending")),
-                    order(QStringLiteral(" A "), QStringLiteral("pending")), order(QStringLiteral("A"), QStringLiteral("held"))});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("pending")),
+                    order(QStringLiteral("B"), QStringLiteral("pending")),
+                    order(QStringLiteral(" A "), QStringLiteral("pending")),
+                    order(QStringLiteral("A"), QStringLiteral("held"))});
         QSignalSpy created(&client(), &KorvaSatelliteClient::newOrder);
         send(QStringLiteral("KITCHEN_ORDER_NEW"), order(QStringLiteral("A "), QStringLiteral("preparing")));
         drainEvents();
-        QCOMPARE(statusesOf(client().kitchenOrders()), (QStringList{QStringLiteral("A :preparing"), QStringLiteral("B:pending")}));
+        QCOMPARE(statusesOf(client().kitchenOrders()),
+                 (QStringList{QStringLiteral("A :preparing"), QStringLiteral("B:pending")}));
         QCOMPARE(created.count(), 0);
     }
 
@@ -399,20 +432,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lineStatuses");
         QTest::addColumn<int>("announced");
 
-        const QJsonObject mixed = order(QStringLiteral("A"), QStringLiteral("preparing"),
-                                        {item(QStringLiteral("b1"), QStringLiteral("bar"), QStringLiteral("preparing")),
-                                         item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("preparing"))});
-        QJsonObject grillOnly = order(QStringLiteral("A"), QStringLiteral("preparing"),
-                                      {item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("preparing")),
-                                       item(QStringLiteral("g2"), QStringLiteral("grill"), QStringLiteral("pending"))},
-                                      {{QStringLiteral("station"), QStringLiteral("grill")}});
+        const QJsonObject mixed =
+            order(QStringLiteral("A"), QStringLiteral("preparing"),
+                  {item(QStringLiteral("b1"), QStringLiteral("bar"), QStringLiteral("preparing")),
+                   item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("preparing"))});
+        QJsonObject grillOnly =
+            order(QStringLiteral("A"), QStringLiteral("preparing"),
+                  {item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("preparing")),
+                   item(QStringLiteral("g2"), QStringLiteral("grill"), QStringLiteral("pending"))},
+                  {{QStringLiteral("station"), QStringLiteral("grill")}});
         QJsonObject barOrderGrillLines = grillOnly;
         barOrderGrillLines.insert(QStringLiteral("station"), QStringLiteral("bar"));
         // Pending while a line is already started: re-deriving the status shows the bump was taken.
         barOrderGrillLines.insert(QStringLiteral("status"), QStringLiteral("pending"));
         const QJsonObject empty = order(QStringLiteral("A"), QStringLiteral("pending"));
-        const QJsonObject alreadyReady = order(QStringLiteral("A"), QStringLiteral("ready"),
-                                               {item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("ready"))});
+        const QJsonObject alreadyReady =
+            order(QStringLiteral("A"), QStringLiteral("ready"),
+                  {item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("ready"))});
         const auto bumpOf = [](const QString &status, QJsonObject extra = {}) {
             extra.insert(QStringLiteral("order_id"), QStringLiteral("A"));
             extra.insert(QStringLiteral("status"), status);
@@ -425,46 +461,57 @@ private Q_SLOTS:
         const QString served = QStringLiteral("served");
 
         QTest::newRow("whole order") << mixed << bumpOf(ready) << ready << QStringList{ready, ready} << 1;
-        QTest::newRow("whole order, status with blanks") << mixed << bumpOf(QStringLiteral(" READY ")) << ready
-                                                         << QStringList{ready, ready} << 1;
-        QTest::newRow("station all") << mixed << bumpOf(ready, {{QStringLiteral("station"), QStringLiteral("ALL")}}) << ready
-                                     << QStringList{ready, ready} << 1;
-        QTest::newRow("station toutes") << grillOnly << bumpOf(ready, {{QStringLiteral("station"), QStringLiteral("toutes")}})
-                                        << ready << QStringList{ready, ready} << 1;
-        QTest::newRow("bar part only") << mixed << bumpOf(ready, {{QStringLiteral("station"), bar}}) << preparing
-                                       << QStringList{ready, preparing} << 0;
-        QTest::newRow("bar part, French station") << mixed << bumpOf(ready, {{QStringLiteral("station"), QStringLiteral("Boissons")}})
-                                                  << preparing << QStringList{ready, preparing} << 0;
-        QTest::newRow("bar part with order status") << mixed
-                                                    << bumpOf(ready, {{QStringLiteral("station"), bar},
-                                                                    {QStringLiteral("order_status"), QStringLiteral("pret")}})
-                                                    << ready << QStringList{ready, preparing} << 1;
-        QTest::newRow("station not on the order") << grillOnly << bumpOf(ready, {{QStringLiteral("station"), bar}}) << preparing
-                                                  << QStringList{preparing, pending} << 0;
+        QTest::newRow("whole order, status with blanks")
+            << mixed << bumpOf(QStringLiteral(" READY ")) << ready << QStringList{ready, ready} << 1;
+        QTest::newRow("station all") << mixed
+                                     << bumpOf(ready, {{QStringLiteral("station"), QStringLiteral("ALL")}})
+                                     << ready << QStringList{ready, ready} << 1;
+        QTest::newRow("station toutes")
+            << grillOnly << bumpOf(ready, {{QStringLiteral("station"), QStringLiteral("toutes")}}) << ready
+            << QStringList{ready, ready} << 1;
+        QTest::newRow("bar part only") << mixed << bumpOf(ready, {{QStringLiteral("station"), bar}})
+                                       << preparing << QStringList{ready, preparing} << 0;
+        QTest::newRow("bar part, French station")
+            << mixed << bumpOf(ready, {{QStringLiteral("station"), QStringLiteral("Boissons")}}) << preparing
+            << QStringList{ready, preparing} << 0;
+        QTest::newRow("bar part with order status")
+            << mixed
+            << bumpOf(ready, {{QStringLiteral("station"), bar},
+                              {QStringLiteral("order_status"), QStringLiteral("pret")}})
+            << ready << QStringList{ready, preparing} << 1;
+        QTest::newRow("station not on the order")
+            << grillOnly << bumpOf(ready, {{QStringLiteral("station"), bar}}) << preparing
+            << QStringList{preparing, pending} << 0;
         QTest::newRow("order on the station, lines elsewhere")
             << barOrderGrillLines << bumpOf(served, {{QStringLiteral("station"), bar}}) << preparing
             << QStringList{preparing, pending} << 0;
-        QTest::newRow("station-limited, no lines") << empty << bumpOf(ready, {{QStringLiteral("station"), bar}}) << pending
-                                                   << QStringList() << 0;
+        QTest::newRow("station-limited, no lines")
+            << empty << bumpOf(ready, {{QStringLiteral("station"), bar}}) << pending << QStringList() << 0;
         QTest::newRow("station-limited, no lines, order status")
-            << empty << bumpOf(ready, {{QStringLiteral("station"), bar}, {QStringLiteral("order_status"), served}}) << served
-            << QStringList() << 0;
+            << empty
+            << bumpOf(ready, {{QStringLiteral("station"), bar}, {QStringLiteral("order_status"), served}})
+            << served << QStringList() << 0;
         QTest::newRow("no lines") << empty << bumpOf(ready) << ready << QStringList() << 1;
-        QTest::newRow("order status wins") << mixed << bumpOf(ready, {{QStringLiteral("order_status"), served}}) << served
-                                           << QStringList{ready, ready} << 0;
-        QTest::newRow("ready stays ready") << alreadyReady << bumpOf(ready) << ready << QStringList{ready} << 0;
-        QTest::newRow("recalled by a bump") << alreadyReady << bumpOf(preparing) << preparing << QStringList{preparing} << 0;
+        QTest::newRow("order status wins")
+            << mixed << bumpOf(ready, {{QStringLiteral("order_status"), served}}) << served
+            << QStringList{ready, ready} << 0;
+        QTest::newRow("ready stays ready")
+            << alreadyReady << bumpOf(ready) << ready << QStringList{ready} << 0;
+        QTest::newRow("recalled by a bump")
+            << alreadyReady << bumpOf(preparing) << preparing << QStringList{preparing} << 0;
         QTest::newRow("unknown order") << mixed
-                                       << QJsonObject{{QStringLiteral("order_id"), QStringLiteral("Z")}, {QStringLiteral("status"), ready}}
+                                       << QJsonObject{{QStringLiteral("order_id"), QStringLiteral("Z")},
+                                                      {QStringLiteral("status"), ready}}
                                        << preparing << QStringList{preparing, preparing} << 0;
-        QTest::newRow("order id with blanks") << mixed
-                                              << QJsonObject{{QStringLiteral("order_id"), QStringLiteral(" A ")},
-                                                             {QStringLiteral("status"), ready}}
-                                              << ready << QStringList{ready, ready} << 1;
-        QTest::newRow("no status") << mixed << QJsonObject{{QStringLiteral("order_id"), QStringLiteral("A")}} << preparing
-                                   << QStringList{preparing, preparing} << 0;
-        QTest::newRow("blank status") << mixed << bumpOf(QStringLiteral("  ")) << preparing
-                                      << QStringList{preparing, preparing} << 0;
+        QTest::newRow("order id with blanks")
+            << mixed
+            << QJsonObject{{QStringLiteral("order_id"), QStringLiteral(" A ")},
+                           {QStringLiteral("status"), ready}}
+            << ready << QStringList{ready, ready} << 1;
+        QTest::newRow("no status") << mixed << QJsonObject{{QStringLiteral("order_id"), QStringLiteral("A")}}
+                                   << preparing << QStringList{preparing, preparing} << 0;
+        QTest::newRow("blank status")
+            << mixed << bumpOf(QStringLiteral("  ")) << preparing << QStringList{preparing, preparing} << 0;
         QTest::newRow("one line by item id") << mixed
                                              << QJsonObject{{QStringLiteral("item_id"), QStringLiteral("g1")},
                                                             {QStringLiteral("status"), ready}}
@@ -499,13 +546,15 @@ private Q_SLOTS:
 
     void bumpingEachStationMakesTheOrderReadyOnce()
     {
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing"),
-                          {item(QStringLiteral("b1"), QStringLiteral("bar"), QStringLiteral("preparing")),
-                           item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("preparing"))})});
+        seedOrders(
+            {order(QStringLiteral("A"), QStringLiteral("preparing"),
+                   {item(QStringLiteral("b1"), QStringLiteral("bar"), QStringLiteral("preparing")),
+                    item(QStringLiteral("g1"), QStringLiteral("grill"), QStringLiteral("preparing"))})});
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         const auto bumpStation = [this](const QString &station) {
             send(QStringLiteral("KITCHEN_ORDER_BUMPED"),
-                 QJsonObject{{QStringLiteral("order_id"), QStringLiteral("A")}, {QStringLiteral("status"), QStringLiteral("ready")},
+                 QJsonObject{{QStringLiteral("order_id"), QStringLiteral("A")},
+                             {QStringLiteral("status"), QStringLiteral("ready")},
                              {QStringLiteral("station"), station}});
             drainEvents();
         };
@@ -522,15 +571,18 @@ private Q_SLOTS:
 
     void bumpDeletionRemovesEveryCopy()
     {
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("pending")), order(QStringLiteral("B"), QStringLiteral("ready")),
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("pending")),
+                    order(QStringLiteral("B"), QStringLiteral("ready")),
                     order(QStringLiteral("A"), QStringLiteral("ready"))});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
-                                                                     {QStringLiteral("order_id"), QStringLiteral("B")}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                         {QStringLiteral("order_id"), QStringLiteral("B")}});
         drainEvents();
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         send(QStringLiteral("KITCHEN_ORDER_BUMPED"),
-             QJsonObject{{QStringLiteral("deleted_order_id"), QStringLiteral(" A ")}, {QStringLiteral("status"), QStringLiteral("ready")}});
+             QJsonObject{{QStringLiteral("deleted_order_id"), QStringLiteral(" A ")},
+                         {QStringLiteral("status"), QStringLiteral("ready")}});
         drainEvents();
         QCOMPARE(idsOf(client().kitchenOrders()), QStringList{QStringLiteral("B")});
         QCOMPARE(ready.count(), 0);
@@ -540,7 +592,8 @@ private Q_SLOTS:
 
     void bumpWithWholeOrderReplacesIt()
     {
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing")), order(QStringLiteral("B"), QStringLiteral("pending"))});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing")),
+                    order(QStringLiteral("B"), QStringLiteral("pending"))});
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         send(QStringLiteral("KITCHEN_ORDER_BUMPED"),
              QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))},
@@ -549,8 +602,9 @@ private Q_SLOTS:
         send(QStringLiteral("KITCHEN_ORDER_BUMPED"),
              QJsonObject{{QStringLiteral("order"), order(QStringLiteral("C"), QStringLiteral("ready"))}});
         drainEvents();
-        QCOMPARE(statusesOf(client().kitchenOrders()),
-                 (QStringList{QStringLiteral("A:ready"), QStringLiteral("B:pending"), QStringLiteral("C:ready")}));
+        QCOMPARE(
+            statusesOf(client().kitchenOrders()),
+            (QStringList{QStringLiteral("A:ready"), QStringLiteral("B:pending"), QStringLiteral("C:ready")}));
         QCOMPARE(ready.count(), 2);
     }
 
@@ -564,24 +618,30 @@ private Q_SLOTS:
                 payload.insert(entry.first, entry.second);
             return payload;
         };
-        QTest::newRow("order status served") << withStatus({{QStringLiteral("status"), QStringLiteral("ready")},
-                                                             {QStringLiteral("order_status"), QStringLiteral("served")}})
-                                             << false;
-        QTest::newRow("cancelled") << withStatus({{QStringLiteral("status"), QStringLiteral("annule")}}) << false;
+        QTest::newRow("order status served")
+            << withStatus({{QStringLiteral("status"), QStringLiteral("ready")},
+                           {QStringLiteral("order_status"), QStringLiteral("served")}})
+            << false;
+        QTest::newRow("cancelled") << withStatus({{QStringLiteral("status"), QStringLiteral("annule")}})
+                                   << false;
         QTest::newRow("ready") << withStatus({{QStringLiteral("status"), QStringLiteral("ready")}}) << true;
         QTest::newRow("whole order served")
-            << QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("served"), {},
-                                                           {{QStringLiteral("table_id"), QStringLiteral("T4 ")}})}}
+            << QJsonObject{{QStringLiteral("order"),
+                            order(QStringLiteral("A"), QStringLiteral("served"), {},
+                                  {{QStringLiteral("table_id"), QStringLiteral("T4 ")}})}}
             << false;
     }
     void closingBumpClearsTheTableAlert()
     {
         QFETCH(QJsonObject, payload);
         QFETCH(bool, alertKept);
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("ready"), {}, {{QStringLiteral("table_id"), QStringLiteral(" T4")}})});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T4")},
-                                                                     {QStringLiteral("order_id"), QStringLiteral("A")}});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T9")}});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("ready"), {},
+                          {{QStringLiteral("table_id"), QStringLiteral(" T4")}})});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T4")},
+                         {QStringLiteral("order_id"), QStringLiteral("A")}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T9")}});
         send(QStringLiteral("KITCHEN_ORDER_BUMPED"), payload);
         QCOMPARE(client().readyAlertTableIds().contains(QStringLiteral("T4")), alertKept);
         QVERIFY(client().readyAlertTableIds().contains(QStringLiteral("T9")));
@@ -608,30 +668,36 @@ private Q_SLOTS:
         };
         const QStringList untouched{QStringLiteral("A:pending"), QStringLiteral("B:pending")};
         QTest::newRow("first order holding the line")
-            << false << toggle(QStringLiteral("x"), ready) << QStringList{QStringLiteral("A:preparing"), QStringLiteral("B:pending")}
+            << false << toggle(QStringLiteral("x"), ready)
+            << QStringList{QStringLiteral("A:preparing"), QStringLiteral("B:pending")}
             << QStringList{ready, pending} << QStringList{pending} << 0;
-        QTest::newRow("named order")
-            << false << toggle(QStringLiteral(" x "), ready, {{QStringLiteral("order_id"), QStringLiteral("B")}})
-            << QStringList{QStringLiteral("A:pending"), QStringLiteral("B:ready")} << QStringList{pending, pending}
-            << QStringList{ready} << 1;
+        QTest::newRow("named order") << false
+                                     << toggle(QStringLiteral(" x "), ready,
+                                               {{QStringLiteral("order_id"), QStringLiteral("B")}})
+                                     << QStringList{QStringLiteral("A:pending"), QStringLiteral("B:ready")}
+                                     << QStringList{pending, pending} << QStringList{ready} << 1;
         QTest::newRow("last open line makes the order ready")
             << true << toggle(QStringLiteral("y"), ready, {{QStringLiteral("order_id"), QStringLiteral("A")}})
-            << QStringList{QStringLiteral("A:ready"), QStringLiteral("B:pending")} << QStringList{ready, ready}
-            << QStringList{pending} << 1;
+            << QStringList{QStringLiteral("A:ready"), QStringLiteral("B:pending")}
+            << QStringList{ready, ready} << QStringList{pending} << 1;
         QTest::newRow("order status given")
-            << false << toggle(QStringLiteral("x"), preparing, {{QStringLiteral("order_status"), QStringLiteral("ready")}})
-            << QStringList{QStringLiteral("A:ready"), QStringLiteral("B:pending")} << QStringList{preparing, pending}
-            << QStringList{pending} << 1;
+            << false
+            << toggle(QStringLiteral("x"), preparing,
+                      {{QStringLiteral("order_status"), QStringLiteral("ready")}})
+            << QStringList{QStringLiteral("A:ready"), QStringLiteral("B:pending")}
+            << QStringList{preparing, pending} << QStringList{pending} << 1;
         QTest::newRow("cancelling every line keeps the order status")
-            << false << toggle(QStringLiteral("x"), cancelled, {{QStringLiteral("order_id"), QStringLiteral("B")}}) << untouched
-            << QStringList{pending, pending} << QStringList{cancelled} << 0;
+            << false
+            << toggle(QStringLiteral("x"), cancelled, {{QStringLiteral("order_id"), QStringLiteral("B")}})
+            << untouched << QStringList{pending, pending} << QStringList{cancelled} << 0;
         QTest::newRow("unknown line") << false << toggle(QStringLiteral("zz"), ready) << untouched
                                       << QStringList{pending, pending} << QStringList{pending} << 0;
         QTest::newRow("line of another order")
-            << false << toggle(QStringLiteral("y"), ready, {{QStringLiteral("order_id"), QStringLiteral("B")}}) << untouched
-            << QStringList{pending, pending} << QStringList{pending} << 0;
-        QTest::newRow("no status") << false << QJsonObject{{QStringLiteral("item_id"), QStringLiteral("x")}} << untouched
-                                   << QStringList{pending, pending} << QStringList{pending} << 0;
+            << false
+            << toggle(QStringLiteral("y"), ready, {{QStringLiteral("order_id"), QStringLiteral("B")}})
+            << untouched << QStringList{pending, pending} << QStringList{pending} << 0;
+        QTest::newRow("no status") << false << QJsonObject{{QStringLiteral("item_id"), QStringLiteral("x")}}
+                                   << untouched << QStringList{pending, pending} << QStringList{pending} << 0;
     }
     void toggle()
     {
@@ -643,9 +709,12 @@ private Q_SLOTS:
         QFETCH(int, announced);
         // A holds lines x and y, B a line x too.
         const QString xStatus = xStartsReady ? QStringLiteral("ready") : QStringLiteral("pending");
-        seedOrders({order(QStringLiteral("A"), xStartsReady ? QStringLiteral("preparing") : QStringLiteral("pending"),
-                          {item(QStringLiteral("x"), QStringLiteral("grill"), xStatus), item(QStringLiteral("y"), QStringLiteral("bar"))}),
-                    order(QStringLiteral("B"), QStringLiteral("pending"), {item(QStringLiteral("x"), QStringLiteral("grill"))})});
+        seedOrders({order(QStringLiteral("A"),
+                          xStartsReady ? QStringLiteral("preparing") : QStringLiteral("pending"),
+                          {item(QStringLiteral("x"), QStringLiteral("grill"), xStatus),
+                           item(QStringLiteral("y"), QStringLiteral("bar"))}),
+                    order(QStringLiteral("B"), QStringLiteral("pending"),
+                          {item(QStringLiteral("x"), QStringLiteral("grill"))})});
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         send(QStringLiteral("KITCHEN_ITEM_TOGGLED"), payload);
@@ -661,14 +730,17 @@ private Q_SLOTS:
     {
         QJsonObject stamped = item(QStringLiteral("x"), QStringLiteral("grill"), QStringLiteral("ready"));
         stamped.insert(QStringLiteral("prepared_at"), QStringLiteral("2026-12-21T11:00:00"));
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing"), {stamped, item(QStringLiteral("y"), QStringLiteral("bar"))})});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing"),
+                          {stamped, item(QStringLiteral("y"), QStringLiteral("bar"))})});
         const std::optional<QDateTime> earlier = orderAt(0).items().first().preparedAt();
         QVERIFY(earlier);
         send(QStringLiteral("KITCHEN_ITEM_TOGGLED"),
-             QJsonObject{{QStringLiteral("item_id"), QStringLiteral("x")}, {QStringLiteral("status"), QStringLiteral("preparing")}});
+             QJsonObject{{QStringLiteral("item_id"), QStringLiteral("x")},
+                         {QStringLiteral("status"), QStringLiteral("preparing")}});
         QCOMPARE(orderAt(0).items().first().preparedAt(), earlier);
         send(QStringLiteral("KITCHEN_ITEM_TOGGLED"),
-             QJsonObject{{QStringLiteral("item_id"), QStringLiteral("y")}, {QStringLiteral("status"), QStringLiteral("ready")}});
+             QJsonObject{{QStringLiteral("item_id"), QStringLiteral("y")},
+                         {QStringLiteral("status"), QStringLiteral("ready")}});
         QCOMPARE(orderAt(0).items().at(1).preparedAt(), std::optional<QDateTime>(m_fixture.clock));
         QCOMPARE(orderAt(0).status(), KitchenStatus::preparing);
     }
@@ -679,15 +751,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("cancelled, served, served") << QStringList{QStringLiteral("cancelled"), QStringLiteral("served"), QStringLiteral("served")}
-                                                   << QStringLiteral("served");
-        QTest::newRow("cancelled alone") << QStringList{QStringLiteral("cancelled")} << QStringLiteral("held");
+        QTest::newRow("cancelled, served, served")
+            << QStringList{QStringLiteral("cancelled"), QStringLiteral("served"), QStringLiteral("served")}
+            << QStringLiteral("served");
+        QTest::newRow("cancelled alone")
+            << QStringList{QStringLiteral("cancelled")} << QStringLiteral("held");
         QTest::newRow("no lines") << QStringList() << QStringLiteral("held");
-        QTest::newRow("pending, held") << QStringList{QStringLiteral("pending"), QStringLiteral("held")} << QStringLiteral("held");
-        QTest::newRow("pending, ready") << QStringList{QStringLiteral("pending"), QStringLiteral("ready")} << QStringLiteral("preparing");
-        QTest::newRow("ready, served") << QStringList{QStringLiteral("ready"), QStringLiteral("served")} << QStringLiteral("ready");
-        QTest::newRow("ready, cancelled") << QStringList{QStringLiteral("ready"), QStringLiteral("cancelled")} << QStringLiteral("ready");
-        QTest::newRow("held, served") << QStringList{QStringLiteral("held"), QStringLiteral("served")} << QStringLiteral("preparing");
+        QTest::newRow("pending, held")
+            << QStringList{QStringLiteral("pending"), QStringLiteral("held")} << QStringLiteral("held");
+        QTest::newRow("pending, ready")
+            << QStringList{QStringLiteral("pending"), QStringLiteral("ready")} << QStringLiteral("preparing");
+        QTest::newRow("ready, served")
+            << QStringList{QStringLiteral("ready"), QStringLiteral("served")} << QStringLiteral("ready");
+        QTest::newRow("ready, cancelled")
+            << QStringList{QStringLiteral("ready"), QStringLiteral("cancelled")} << QStringLiteral("ready");
+        QTest::newRow("held, served")
+            << QStringList{QStringLiteral("held"), QStringLiteral("served")} << QStringLiteral("preparing");
         QTest::newRow("preparing") << QStringList{QStringLiteral("preparing")} << QStringLiteral("preparing");
     }
     void deriveOrderStatusFromItems()
@@ -697,7 +776,8 @@ private Q_SLOTS:
         QList<KitchenOrderItem> items;
         for (const QString &status : lines)
             items.append(KitchenOrderItem({.status = kitchenStatusFromString(status)}));
-        QCOMPARE(kitchenStatusName(EventsClient::deriveOrderStatusFromItems(items, KitchenStatus::held)), expected);
+        QCOMPARE(kitchenStatusName(EventsClient::deriveOrderStatusFromItems(items, KitchenStatus::held)),
+                 expected);
     }
 
     // ---- KITCHEN_ORDER_RECALLED ----------------------------------------------------------------
@@ -724,7 +804,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QJsonObject stamped = item(QStringLiteral("x"), QStringLiteral("grill"), QStringLiteral("served"));
         stamped.insert(QStringLiteral("prepared_at"), QStringLiteral("2026-12-21T11:00:00"));
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("served"), {stamped, item(QStringLiteral("y"), QStringLiteral("bar"))})});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("served"),
+                          {stamped, item(QStringLiteral("y"), QStringLiteral("bar"))})});
         const std::optional<QDateTime> earlier = orderAt(0).items().first().preparedAt();
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         send(QStringLiteral("KITCHEN_ORDER_RECALLED"), payload);
@@ -739,8 +820,10 @@ private Q_SLOTS:
     {
         seedOrders({order(QStringLiteral("A"), QStringLiteral("served"))});
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
-        send(QStringLiteral("KITCHEN_ORDER_RECALLED"), QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
-        send(QStringLiteral("KITCHEN_ORDER_RECALLED"), QJsonObject{{QStringLiteral("order_id"), QStringLiteral("nobody")}});
+        send(QStringLiteral("KITCHEN_ORDER_RECALLED"),
+             QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
+        send(QStringLiteral("KITCHEN_ORDER_RECALLED"),
+             QJsonObject{{QStringLiteral("order_id"), QStringLiteral("nobody")}});
         QTRY_COMPARE(ready.count(), 1);
         QCOMPARE(statusesOf(client().kitchenOrders()), QStringList{QStringLiteral("A:ready")});
     }
@@ -750,17 +833,20 @@ private Q_SLOTS:
     void callingUpdateWithListReplacesWithoutAnnouncing()
     {
         seedOrders({order(QStringLiteral("A"), QStringLiteral("pending"))});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}});
         drainEvents();
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         QSignalSpy created(&client(), &KorvaSatelliteClient::newOrder);
         send(QStringLiteral("ORDER_CALLING_UPDATE"),
-             QJsonObject{{QStringLiteral("kitchen_orders"),
-                          QJsonArray{order(QStringLiteral("B"), QStringLiteral("ready")), 7, QStringLiteral("x"),
-                                     order(QStringLiteral("C"), QStringLiteral("preparing"))}},
-                         {QStringLiteral("order"), order(QStringLiteral("D"), QStringLiteral("ready"))}});
+             QJsonObject{
+                 {QStringLiteral("kitchen_orders"),
+                  QJsonArray{order(QStringLiteral("B"), QStringLiteral("ready")), 7, QStringLiteral("x"),
+                             order(QStringLiteral("C"), QStringLiteral("preparing"))}},
+                 {QStringLiteral("order"), order(QStringLiteral("D"), QStringLiteral("ready"))}});
         drainEvents();
-        QCOMPARE(statusesOf(client().kitchenOrders()), (QStringList{QStringLiteral("B:ready"), QStringLiteral("C:preparing")}));
+        QCOMPARE(statusesOf(client().kitchenOrders()),
+                 (QStringList{QStringLiteral("B:ready"), QStringLiteral("C:preparing")}));
         QCOMPARE(ready.count(), 0);
         QCOMPARE(created.count(), 0);
         QCOMPARE(client().readyAlertTableIds(), QSet<QString>{QStringLiteral("T2")});
@@ -768,13 +854,17 @@ private Q_SLOTS:
 
     void callingUpdateWithOrderOrBump()
     {
-        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing")), order(QStringLiteral("B"), QStringLiteral("preparing"))});
+        seedOrders({order(QStringLiteral("A"), QStringLiteral("preparing")),
+                    order(QStringLiteral("B"), QStringLiteral("preparing"))});
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
-        send(QStringLiteral("ORDER_CALLING_UPDATE"), QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
         send(QStringLiteral("ORDER_CALLING_UPDATE"),
-             QJsonObject{{QStringLiteral("order_id"), QStringLiteral("B")}, {QStringLiteral("status"), QStringLiteral("ready")}});
+             QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
+        send(QStringLiteral("ORDER_CALLING_UPDATE"),
+             QJsonObject{{QStringLiteral("order_id"), QStringLiteral("B")},
+                         {QStringLiteral("status"), QStringLiteral("ready")}});
         drainEvents();
-        QCOMPARE(statusesOf(client().kitchenOrders()), (QStringList{QStringLiteral("A:ready"), QStringLiteral("B:ready")}));
+        QCOMPARE(statusesOf(client().kitchenOrders()),
+                 (QStringList{QStringLiteral("A:ready"), QStringLiteral("B:ready")}));
         QCOMPARE(ready.count(), 2);
     }
 
@@ -789,10 +879,12 @@ private Q_SLOTS:
     void tableReadyAlertAnnouncesKnownOrdersAgain()
     {
         QFETCH(QString, status);
-        seedOrders({order(QStringLiteral("A"), status, {item(QStringLiteral("x"), QStringLiteral("grill"), QStringLiteral("pending"))})});
+        seedOrders({order(QStringLiteral("A"), status,
+                          {item(QStringLiteral("x"), QStringLiteral("grill"), QStringLiteral("pending"))})});
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
-             QJsonObject{{QStringLiteral("order_id"), QStringLiteral(" A ")}, {QStringLiteral("table_id"), QStringLiteral(" T3 ")}});
+             QJsonObject{{QStringLiteral("order_id"), QStringLiteral(" A ")},
+                         {QStringLiteral("table_id"), QStringLiteral(" T3 ")}});
         QTRY_COMPARE(ready.count(), 1);
         QCOMPARE(ready.first().first().value<KitchenOrder>().id(), QStringLiteral("A"));
         QCOMPARE(statusesOf(client().kitchenOrders()), QStringList{QStringLiteral("A:ready")});
@@ -805,8 +897,10 @@ private Q_SLOTS:
     {
         seedOrders({order(QStringLiteral("A"), QStringLiteral("ready"))});
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("order"), order(QStringLiteral("A"), QStringLiteral("ready"))}});
         drainEvents();
         QCOMPARE(ready.count(), 2);
         QCOMPARE(statusesOf(client().kitchenOrders()), QStringList{QStringLiteral("A:ready")});
@@ -819,20 +913,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("table");
-        QTest::newRow("nothing named") << QJsonObject() << QStringLiteral("alert_1800000000000") << QStringLiteral("#PRETS")
-                                       << QStringLiteral("Cuisine") << QString();
+        QTest::newRow("nothing named") << QJsonObject() << QStringLiteral("alert_1800000000000")
+                                       << QStringLiteral("#PRETS") << QStringLiteral("Cuisine") << QString();
         QTest::newRow("null order id") << QJsonObject{{QStringLiteral("order_id"), QJsonValue()}}
                                        << QStringLiteral("alert_1800000000000") << QStringLiteral("#PRETS")
                                        << QStringLiteral("Cuisine") << QString();
-        QTest::newRow("blank order id") << QJsonObject{{QStringLiteral("order_id"), QStringLiteral("  ")}} << QString()
-                                        << QStringLiteral("#PRETS") << QStringLiteral("Cuisine") << QString();
+        QTest::newRow("blank order id")
+            << QJsonObject{{QStringLiteral("order_id"), QStringLiteral("  ")}} << QString()
+            << QStringLiteral("#PRETS") << QStringLiteral("Cuisine") << QString();
         QTest::newRow("everything named")
             << QJsonObject{{QStringLiteral("order_id"), 77},
                            {QStringLiteral("order_number"), QStringLiteral(" 12 ")},
                            {QStringLiteral("waiter_name"), QStringLiteral("Yasmine")},
                            {QStringLiteral("table_id"), QStringLiteral(" T5 ")},
                            {QStringLiteral("table_name"), QStringLiteral("Terrasse 5")}}
-            << QStringLiteral("77") << QStringLiteral("12") << QStringLiteral("Yasmine") << QStringLiteral("T5");
+            << QStringLiteral("77") << QStringLiteral("12") << QStringLiteral("Yasmine")
+            << QStringLiteral("T5");
     }
     void tableReadyAlertForAnUnknownOrder()
     {
@@ -865,22 +961,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("payload");
         QTest::addColumn<QList<bool>>("flags");
-        QTest::newRow("text id, is86 1") << QJsonObject{{QStringLiteral("productId"), QStringLiteral("12")}, {QStringLiteral("is86"), 1}}
-                                         << QList<bool>{true, false, true};
-        QTest::newRow("is_86 true") << QJsonObject{{QStringLiteral("product_id"), 12}, {QStringLiteral("is_86"), true}}
+        QTest::newRow("text id, is86 1")
+            << QJsonObject{{QStringLiteral("productId"), QStringLiteral("12")}, {QStringLiteral("is86"), 1}}
+            << QList<bool>{true, false, true};
+        QTest::newRow("is_86 true") << QJsonObject{{QStringLiteral("product_id"), 12},
+                                                   {QStringLiteral("is_86"), true}}
                                     << QList<bool>{true, false, true};
-        QTest::newRow("snake id wins") << QJsonObject{{QStringLiteral("product_id"), 13}, {QStringLiteral("productId"), 12},
+        QTest::newRow("snake id wins") << QJsonObject{{QStringLiteral("product_id"), 13},
+                                                      {QStringLiteral("productId"), 12},
                                                       {QStringLiteral("is_86"), 1}}
                                        << QList<bool>{false, true, false};
-        QTest::newRow("null snake id") << QJsonObject{{QStringLiteral("product_id"), QJsonValue()}, {QStringLiteral("productId"), 13},
+        QTest::newRow("null snake id") << QJsonObject{{QStringLiteral("product_id"), QJsonValue()},
+                                                      {QStringLiteral("productId"), 13},
                                                       {QStringLiteral("is86"), true}}
                                        << QList<bool>{false, true, false};
         QTest::newRow("id 0") << QJsonObject{{QStringLiteral("product_id"), 0}, {QStringLiteral("is86"), 1}}
                               << QList<bool>{false, false, false};
-        QTest::newRow("fractional id") << QJsonObject{{QStringLiteral("product_id"), 12.5}, {QStringLiteral("is86"), 1}}
-                                       << QList<bool>{false, false, false};
-        QTest::newRow("flag as text") << QJsonObject{{QStringLiteral("product_id"), 12}, {QStringLiteral("is86"), QStringLiteral("1")}}
-                                      << QList<bool>{false, false, false};
+        QTest::newRow("fractional id")
+            << QJsonObject{{QStringLiteral("product_id"), 12.5}, {QStringLiteral("is86"), 1}}
+            << QList<bool>{false, false, false};
+        QTest::newRow("flag as text")
+            << QJsonObject{{QStringLiteral("product_id"), 12}, {QStringLiteral("is86"), QStringLiteral("1")}}
+            << QList<bool>{false, false, false};
     }
     void product86()
     {
@@ -904,7 +1006,8 @@ private Q_SLOTS:
         marked.insert(QStringLiteral("is_86"), 1);
         seedProducts({marked});
         QVERIFY(client().products().first().is86());
-        send(QStringLiteral("PRODUCT_86_UPDATED"), QJsonObject{{QStringLiteral("product_id"), 12}, {QStringLiteral("is_86"), false}});
+        send(QStringLiteral("PRODUCT_86_UPDATED"),
+             QJsonObject{{QStringLiteral("product_id"), 12}, {QStringLiteral("is_86"), false}});
         QVERIFY(!client().products().first().is86());
         QCOMPARE(client().products().first().label(), QStringLiteral("Burger"));
     }
@@ -916,27 +1019,44 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("payload");
         QTest::addColumn<QStringList>("expected");
         // Each product as "label price-ttc price-ht stock".
-        const QStringList untouched{QStringLiteral("Burger 9 5 3"), QStringLiteral("Frites 3 2 10"), QStringLiteral("Burger XL 12 8 1")};
+        const QStringList untouched{QStringLiteral("Burger 9 5 3"), QStringLiteral("Frites 3 2 10"),
+                                    QStringLiteral("Burger XL 12 8 1")};
         QTest::newRow("ref and stock as text")
-            << QJsonObject{{QStringLiteral("ref"), QStringLiteral(" BRG-01 ")}, {QStringLiteral("newStock"), QStringLiteral("7.5")}}
-            << QStringList{QStringLiteral("Burger 9 5 7.5"), QStringLiteral("Frites 3 2 10"), QStringLiteral("Burger XL 12 8 1")};
-        QTest::newRow("id or ref")
-            << QJsonObject{{QStringLiteral("productId"), 13}, {QStringLiteral("ref"), QStringLiteral("BRG-02")}, {QStringLiteral("stock_reel"), 0}}
-            << QStringList{QStringLiteral("Burger 9 5 3"), QStringLiteral("Frites 3 2 0"), QStringLiteral("Burger XL 12 8 0")};
+            << QJsonObject{{QStringLiteral("ref"), QStringLiteral(" BRG-01 ")},
+                           {QStringLiteral("newStock"), QStringLiteral("7.5")}}
+            << QStringList{QStringLiteral("Burger 9 5 7.5"), QStringLiteral("Frites 3 2 10"),
+                           QStringLiteral("Burger XL 12 8 1")};
+        QTest::newRow("id or ref") << QJsonObject{{QStringLiteral("productId"), 13},
+                                                  {QStringLiteral("ref"), QStringLiteral("BRG-02")},
+                                                  {QStringLiteral("stock_reel"), 0}}
+                                   << QStringList{QStringLiteral("Burger 9 5 3"),
+                                                  QStringLiteral("Frites 3 2 0"),
+                                                  QStringLiteral("Burger XL 12 8 0")};
         QTest::newRow("camel spellings first")
-            << QJsonObject{{QStringLiteral("product_id"), QStringLiteral("12")}, {QStringLiteral("stockReel"), 4},
-                           {QStringLiteral("newStock"), 5}, {QStringLiteral("priceTtc"), 9.5}, {QStringLiteral("price_ttc"), 1},
-                           {QStringLiteral("price_ht"), QStringLiteral("6")}, {QStringLiteral("label"), QStringLiteral("Burger maison")}}
-            << QStringList{QStringLiteral("Burger maison 9.5 6 4"), QStringLiteral("Frites 3 2 10"), QStringLiteral("Burger maison 9.5 6 4")};
+            << QJsonObject{{QStringLiteral("product_id"), QStringLiteral("12")},
+                           {QStringLiteral("stockReel"), 4},
+                           {QStringLiteral("newStock"), 5},
+                           {QStringLiteral("priceTtc"), 9.5},
+                           {QStringLiteral("price_ttc"), 1},
+                           {QStringLiteral("price_ht"), QStringLiteral("6")},
+                           {QStringLiteral("label"), QStringLiteral("Burger maison")}}
+            << QStringList{QStringLiteral("Burger maison 9.5 6 4"), QStringLiteral("Frites 3 2 10"),
+                           QStringLiteral("Burger maison 9.5 6 4")};
         QTest::newRow("unreadable values keep the product's")
-            << QJsonObject{{QStringLiteral("productId"), 13}, {QStringLiteral("stockReel"), QStringLiteral("beaucoup")},
-                           {QStringLiteral("priceTtc"), true}, {QStringLiteral("label"), QJsonValue()}}
+            << QJsonObject{{QStringLiteral("productId"), 13},
+                           {QStringLiteral("stockReel"), QStringLiteral("beaucoup")},
+                           {QStringLiteral("priceTtc"), true},
+                           {QStringLiteral("label"), QJsonValue()}}
             << untouched;
-        QTest::newRow("nothing to match") << QJsonObject{{QStringLiteral("ref"), QStringLiteral("  ")}, {QStringLiteral("stockReel"), 1}}
-                                          << untouched;
+        QTest::newRow("nothing to match")
+            << QJsonObject{{QStringLiteral("ref"), QStringLiteral("  ")}, {QStringLiteral("stockReel"), 1}}
+            << untouched;
         QTest::newRow("refresh flag not a boolean")
-            << QJsonObject{{QStringLiteral("refresh_catalog"), 1}, {QStringLiteral("productId"), 13}, {QStringLiteral("stockReel"), 2}}
-            << QStringList{QStringLiteral("Burger 9 5 3"), QStringLiteral("Frites 3 2 2"), QStringLiteral("Burger XL 12 8 1")};
+            << QJsonObject{{QStringLiteral("refresh_catalog"), 1},
+                           {QStringLiteral("productId"), 13},
+                           {QStringLiteral("stockReel"), 2}}
+            << QStringList{QStringLiteral("Burger 9 5 3"), QStringLiteral("Frites 3 2 2"),
+                           QStringLiteral("Burger XL 12 8 1")};
     }
     void stock()
     {
@@ -976,23 +1096,26 @@ private Q_SLOTS:
                 request += socket->readAll();
                 if (!request.contains("\r\n\r\n"))
                     return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                              "2\r\nConnection: close\r\n\r\n{}");
                 socket->disconnectFromHost();
             });
         });
         ClientFixture fixture;
-        fixture.preferences->setString(QStringLiteral("korva_mesh_tv_master_ip"), QStringLiteral("127.0.0.1"));
+        fixture.preferences->setString(QStringLiteral("korva_mesh_tv_master_ip"),
+                                       QStringLiteral("127.0.0.1"));
         fixture.preferences->setInteger(QStringLiteral("korva_mesh_tv_master_port"), master.serverPort());
         auto refreshing = std::make_unique<EventsClient>(fixture.services());
         QCoro::waitFor(refreshing->init());
         refreshing->applySnapshot(
-            QJsonObject{{QStringLiteral("products"), QJsonArray{product(12, QStringLiteral("BRG-01"), QStringLiteral("Burger"), 9, 3)}}});
+            QJsonObject{{QStringLiteral("products"),
+                         QJsonArray{product(12, QStringLiteral("BRG-01"), QStringLiteral("Burger"), 9, 3)}}});
         QSignalSpy changed(refreshing.get(), &KorvaSatelliteClient::changed);
 
-        refreshing->handleWsMessage(frameText(QStringLiteral("STOCK_UPDATED"),
-                                              QJsonObject{{QStringLiteral("refresh_catalog"), true},
-                                                          {QStringLiteral("productId"), 12},
-                                                          {QStringLiteral("stockReel"), 99}}));
+        refreshing->handleWsMessage(
+            frameText(QStringLiteral("STOCK_UPDATED"), QJsonObject{{QStringLiteral("refresh_catalog"), true},
+                                                                   {QStringLiteral("productId"), 12},
+                                                                   {QStringLiteral("stockReel"), 99}}));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(refreshing->products().first().stockReel(), 3.0);
         QTRY_VERIFY(request.startsWith("GET /api/snapshot "));
@@ -1004,13 +1127,20 @@ private Q_SLOTS:
 
     void tableUpdate()
     {
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("table"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")},
-                                                                                              {QStringLiteral("status"), QStringLiteral("occupied")},
-                                                                                              {QStringLiteral("seats"), 4}}}});
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T2")}, {QStringLiteral("status"), QStringLiteral("occupied")}});
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")}, {QStringLiteral("status"), QStringLiteral("addition")},
-                                                          {QStringLiteral("seats"), 6}});
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("status"), QStringLiteral("occupied")}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{
+                 {QStringLiteral("table"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")},
+                                                       {QStringLiteral("status"), QStringLiteral("occupied")},
+                                                       {QStringLiteral("seats"), 4}}}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("T2")},
+                         {QStringLiteral("status"), QStringLiteral("occupied")}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")},
+                         {QStringLiteral("status"), QStringLiteral("addition")},
+                         {QStringLiteral("seats"), 6}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{{QStringLiteral("status"), QStringLiteral("occupied")}});
         QCOMPARE(client().tables().size(), 2);
         QCOMPARE(client().tables().at(0).id(), QStringLiteral("T1"));
         QCOMPARE(client().tables().at(0).status(), TableStatus::billRequested);
@@ -1020,11 +1150,17 @@ private Q_SLOTS:
 
     void freedTableLosesItsAlert()
     {
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}});
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T2")}, {QStringLiteral("status"), QStringLiteral("occupied")}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("T2")},
+                         {QStringLiteral("status"), QStringLiteral("occupied")}});
         QCOMPARE(client().readyAlertTableIds().size(), 2);
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")}, {QStringLiteral("status"), QStringLiteral("libre")}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")},
+                         {QStringLiteral("status"), QStringLiteral("libre")}});
         QCOMPARE(client().readyAlertTableIds(), QSet<QString>{QStringLiteral("T2")});
     }
 
@@ -1034,8 +1170,10 @@ private Q_SLOTS:
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         QSignalSpy ready(&client(), &KorvaSatelliteClient::orderReady);
         send(QStringLiteral("TABLE_UPDATED"),
-             QJsonObject{{QStringLiteral("tables"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("T9")}}, 3}},
-                         {QStringLiteral("kitchen_orders"), QJsonArray{order(QStringLiteral("B"), QStringLiteral("ready"))}}});
+             QJsonObject{{QStringLiteral("tables"),
+                          QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("T9")}}, 3}},
+                         {QStringLiteral("kitchen_orders"),
+                          QJsonArray{order(QStringLiteral("B"), QStringLiteral("ready"))}}});
         drainEvents();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(ready.count(), 0);
@@ -1046,10 +1184,12 @@ private Q_SLOTS:
 
     void unreadableTableKeepsTheTables()
     {
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")}, {QStringLiteral("seats"), 2}});
+        send(QStringLiteral("TABLE_UPDATED"),
+             QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")}, {QStringLiteral("seats"), 2}});
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         LogCapture log;
-        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")}, {QStringLiteral("seats"), QStringLiteral("six")}});
+        send(QStringLiteral("TABLE_UPDATED"), QJsonObject{{QStringLiteral("id"), QStringLiteral("T1")},
+                                                          {QStringLiteral("seats"), QStringLiteral("six")}});
         QCOMPARE(changed.count(), 0);
         QCOMPARE(log.lines().size(), 1);
         QCOMPARE(client().tables().first().seats(), qint64(2));
@@ -1062,24 +1202,34 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("tab");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("lines");
-        const QJsonObject line{{QStringLiteral("product_id"), 12}, {QStringLiteral("quantity"), 2}, {QStringLiteral("unit_price_ttc"), 9}};
-        const QString lineText = QString::fromUtf8(QJsonDocument(QJsonArray{line}).toJson(QJsonDocument::Compact));
-        QTest::newRow("table id") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral(" T1 ")}, {QStringLiteral("id"), QStringLiteral("tab-1")},
+        const QJsonObject line{{QStringLiteral("product_id"), 12},
+                               {QStringLiteral("quantity"), 2},
+                               {QStringLiteral("unit_price_ttc"), 9}};
+        const QString lineText =
+            QString::fromUtf8(QJsonDocument(QJsonArray{line}).toJson(QJsonDocument::Compact));
+        QTest::newRow("table id") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral(" T1 ")},
+                                                 {QStringLiteral("id"), QStringLiteral("tab-1")},
                                                  {QStringLiteral("items"), QJsonArray{line, line}}}
                                   << QStringLiteral("T1") << 2;
-        QTest::newRow("blank table id, id") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("  ")}, {QStringLiteral("id"), QStringLiteral("T7")},
+        QTest::newRow("blank table id, id") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("  ")},
+                                                           {QStringLiteral("id"), QStringLiteral("T7")},
                                                            {QStringLiteral("items"), QJsonArray{line}}}
                                             << QStringLiteral("T7") << 1;
-        QTest::newRow("lines as JSON text") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}, {QStringLiteral("items"), QJsonValue()},
+        QTest::newRow("lines as JSON text") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                                                           {QStringLiteral("items"), QJsonValue()},
                                                            {QStringLiteral("items_json"), lineText}}
                                             << QStringLiteral("T1") << 1;
-        QTest::newRow("lines as broken JSON text") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
-                                                                  {QStringLiteral("items_json"), QStringLiteral("[{")}}
-                                                   << QStringLiteral("T1") << 0;
-        QTest::newRow("items win over JSON text") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}, {QStringLiteral("items"), QJsonArray()},
-                                                                 {QStringLiteral("items_json"), lineText}}
-                                                  << QStringLiteral("T1") << 0;
-        QTest::newRow("lines as a text") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}, {QStringLiteral("items"), lineText}}
+        QTest::newRow("lines as broken JSON text")
+            << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                           {QStringLiteral("items_json"), QStringLiteral("[{")}}
+            << QStringLiteral("T1") << 0;
+        QTest::newRow("items win over JSON text")
+            << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                           {QStringLiteral("items"), QJsonArray()},
+                           {QStringLiteral("items_json"), lineText}}
+            << QStringLiteral("T1") << 0;
+        QTest::newRow("lines as a text") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                                                        {QStringLiteral("items"), lineText}}
                                          << QStringLiteral("T1") << 0;
     }
     void openTabKeyAndLines()
@@ -1105,16 +1255,25 @@ private Q_SLOTS:
         send(QStringLiteral("OPEN_TAB_UPDATED"),
              QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
                          {QStringLiteral("items"),
-                          QJsonArray{QJsonObject{{QStringLiteral("product_id"), QStringLiteral("12")}, {QStringLiteral("quantity"), QStringLiteral("2")},
+                          QJsonArray{QJsonObject{{QStringLiteral("product_id"), QStringLiteral("12")},
+                                                 {QStringLiteral("quantity"), QStringLiteral("2")},
                                                  {QStringLiteral("unit_price_ttc"), QStringLiteral("8.5")}},
-                                     QJsonObject{{QStringLiteral("product_id"), 40.9}, {QStringLiteral("unit_price_ttc"), 4}},
-                                     QJsonObject{{QStringLiteral("product_id"), 41}, {QStringLiteral("product_label"), QStringLiteral("Thé")},
-                                                 {QStringLiteral("product_ref"), QStringLiteral("TEA")}, {QStringLiteral("vat_rate"), 10},
-                                                 {QStringLiteral("quantity"), 1}, {QStringLiteral("unit_price_ttc"), 2}},
-                                     QJsonObject{{QStringLiteral("product_id"), 12}, {QStringLiteral("quantity"), 1},
-                                                 {QStringLiteral("unit_price_ttc"), 9}, {QStringLiteral("discount_percent"), QStringLiteral("10")}},
-                                     QJsonObject{{QStringLiteral("product_id"), 42}, {QStringLiteral("quantity"), 1},
-                                                 {QStringLiteral("unit_price_ttc"), 9}, {QStringLiteral("vat_rate"), QStringLiteral("10")}},
+                                     QJsonObject{{QStringLiteral("product_id"), 40.9},
+                                                 {QStringLiteral("unit_price_ttc"), 4}},
+                                     QJsonObject{{QStringLiteral("product_id"), 41},
+                                                 {QStringLiteral("product_label"), QStringLiteral("Thé")},
+                                                 {QStringLiteral("product_ref"), QStringLiteral("TEA")},
+                                                 {QStringLiteral("vat_rate"), 10},
+                                                 {QStringLiteral("quantity"), 1},
+                                                 {QStringLiteral("unit_price_ttc"), 2}},
+                                     QJsonObject{{QStringLiteral("product_id"), 12},
+                                                 {QStringLiteral("quantity"), 1},
+                                                 {QStringLiteral("unit_price_ttc"), 9},
+                                                 {QStringLiteral("discount_percent"), QStringLiteral("10")}},
+                                     QJsonObject{{QStringLiteral("product_id"), 42},
+                                                 {QStringLiteral("quantity"), 1},
+                                                 {QStringLiteral("unit_price_ttc"), 9},
+                                                 {QStringLiteral("vat_rate"), QStringLiteral("10")}},
                                      QStringLiteral("not a line")}}});
         const QList<CartItem> lines = client().openTabItems().value(QStringLiteral("T1"));
         QCOMPARE(lines.size(), 3);
@@ -1134,22 +1293,31 @@ private Q_SLOTS:
         QCOMPARE(lines.at(2).product().ref(), QStringLiteral("TEA"));
         QCOMPARE(lines.at(2).product().vatRate(), 10.0);
         // The line with a text discount and the stand-in with a text tax rate are each skipped.
-        const QStringList skipped = log.lines(QStringLiteral("[KorvaSatelliteClient] CartItem parse skipped: "));
+        const QStringList skipped =
+            log.lines(QStringLiteral("[KorvaSatelliteClient] CartItem parse skipped: "));
         QCOMPARE(skipped.size(), 2);
         QCOMPARE(log.lines().size(), 2);
     }
 
     void openTabVersions()
     {
-        send(QStringLiteral("OPEN_TAB_UPDATED"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}, {QStringLiteral("tab_version"), 3}});
         send(QStringLiteral("OPEN_TAB_UPDATED"),
-             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}, {QStringLiteral("tab_version"), QStringLiteral("0")},
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                         {QStringLiteral("tab_version"), 3}});
+        send(QStringLiteral("OPEN_TAB_UPDATED"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")},
+                         {QStringLiteral("tab_version"), QStringLiteral("0")},
                          {QStringLiteral("open_table_versions"),
-                          QJsonObject{{QStringLiteral(" T1 "), QStringLiteral("5")}, {QStringLiteral("T3"), 2}, {QStringLiteral("T4"), 0},
-                                      {QStringLiteral("  "), 9}, {QStringLiteral("T5"), 1.5}}}});
+                          QJsonObject{{QStringLiteral(" T1 "), QStringLiteral("5")},
+                                      {QStringLiteral("T3"), 2},
+                                      {QStringLiteral("T4"), 0},
+                                      {QStringLiteral("  "), 9},
+                                      {QStringLiteral("T5"), 1.5}}}});
         const QHash<QString, qint64> expected{{QStringLiteral("T1"), 5}, {QStringLiteral("T3"), 2}};
         QCOMPARE(client().openTableVersions(), expected);
-        send(QStringLiteral("OPEN_TAB_UPDATED"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}, {QStringLiteral("tab_version"), 6}});
+        send(QStringLiteral("OPEN_TAB_UPDATED"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                         {QStringLiteral("tab_version"), 6}});
         QCOMPARE(client().openTableVersions().value(QStringLiteral("T1")), qint64(6));
     }
 
@@ -1157,9 +1325,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("payload");
         QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("by table id") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral(" T1 ")}} << QStringList{QStringLiteral("T2")};
-        QTest::newRow("by id naming the key") << QJsonObject{{QStringLiteral("id"), QStringLiteral("T2")}} << QStringList{QStringLiteral("T1")};
-        QTest::newRow("by the tab's own id") << QJsonObject{{QStringLiteral("id"), QStringLiteral("tab-1")}} << QStringList{QStringLiteral("T2")};
+        QTest::newRow("by table id") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral(" T1 ")}}
+                                     << QStringList{QStringLiteral("T2")};
+        QTest::newRow("by id naming the key")
+            << QJsonObject{{QStringLiteral("id"), QStringLiteral("T2")}} << QStringList{QStringLiteral("T1")};
+        QTest::newRow("by the tab's own id") << QJsonObject{{QStringLiteral("id"), QStringLiteral("tab-1")}}
+                                             << QStringList{QStringLiteral("T2")};
         QTest::newRow("unknown id") << QJsonObject{{QStringLiteral("id"), QStringLiteral("tab-9")}}
                                     << QStringList{QStringLiteral("T1"), QStringLiteral("T2")};
         QTest::newRow("nothing named") << QJsonObject{{QStringLiteral("table_id"), QStringLiteral("")}}
@@ -1169,13 +1340,23 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, payload);
         QFETCH(QStringList, remaining);
-        const QJsonArray line{QJsonObject{{QStringLiteral("product_id"), 1}, {QStringLiteral("quantity"), 1}, {QStringLiteral("unit_price_ttc"), 2}}};
-        send(QStringLiteral("OPEN_TAB_UPDATED"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}, {QStringLiteral("id"), QStringLiteral("tab-1")},
-                                                             {QStringLiteral("tab_version"), 2}, {QStringLiteral("items"), line}});
-        send(QStringLiteral("OPEN_TAB_UPDATED"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}, {QStringLiteral("id"), QStringLiteral("tab-2")},
-                                                             {QStringLiteral("tab_version"), 4}, {QStringLiteral("items"), line}});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}});
-        send(QStringLiteral("WAITER_TABLE_READY_ALERT"), QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}});
+        const QJsonArray line{QJsonObject{{QStringLiteral("product_id"), 1},
+                                          {QStringLiteral("quantity"), 1},
+                                          {QStringLiteral("unit_price_ttc"), 2}}};
+        send(QStringLiteral("OPEN_TAB_UPDATED"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")},
+                         {QStringLiteral("id"), QStringLiteral("tab-1")},
+                         {QStringLiteral("tab_version"), 2},
+                         {QStringLiteral("items"), line}});
+        send(QStringLiteral("OPEN_TAB_UPDATED"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")},
+                         {QStringLiteral("id"), QStringLiteral("tab-2")},
+                         {QStringLiteral("tab_version"), 4},
+                         {QStringLiteral("items"), line}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T1")}});
+        send(QStringLiteral("WAITER_TABLE_READY_ALERT"),
+             QJsonObject{{QStringLiteral("table_id"), QStringLiteral("T2")}});
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         send(QStringLiteral("OPEN_TAB_DELETED"), payload);
         QCOMPARE(changed.count(), 1);
@@ -1193,11 +1374,13 @@ private Q_SLOTS:
 
     void normalizeBoolInts()
     {
-        const QJsonObject source{{QStringLiteral("a"), true}, {QStringLiteral("b"), false}, {QStringLiteral("c"), true},
+        const QJsonObject source{{QStringLiteral("a"), true},
+                                 {QStringLiteral("b"), false},
+                                 {QStringLiteral("c"), true},
                                  {QStringLiteral("d"), QStringLiteral("true")}};
         const QJsonObject result =
-            EventsClient::normalizeBoolInts(source, {QLatin1StringView("a"), QLatin1StringView("b"), QLatin1StringView("d"),
-                                                     QLatin1StringView("missing")});
+            EventsClient::normalizeBoolInts(source, {QLatin1StringView("a"), QLatin1StringView("b"),
+                                                     QLatin1StringView("d"), QLatin1StringView("missing")});
         QCOMPARE(result.value(QStringLiteral("a")), QJsonValue(1));
         QCOMPARE(result.value(QStringLiteral("b")), QJsonValue(0));
         QCOMPARE(result.value(QStringLiteral("c")), QJsonValue(true));
@@ -1209,11 +1392,16 @@ private Q_SLOTS:
     void modifierGroupsReadBooleans()
     {
         const QJsonArray groups{
-            QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")}, {QStringLiteral("is_required"), false},
-                        {QStringLiteral("modifiers"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("m1")}, {QStringLiteral("is_default"), false}},
-                                                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("m2")}, {QStringLiteral("is_default"), true}},
-                                                                 QStringLiteral("skipped")}}},
-            QJsonObject{{QStringLiteral("id"), QStringLiteral("g2")}, {QStringLiteral("modifiers"), QStringLiteral("none")}},
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("g1")},
+                        {QStringLiteral("is_required"), false},
+                        {QStringLiteral("modifiers"),
+                         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("m1")},
+                                                {QStringLiteral("is_default"), false}},
+                                    QJsonObject{{QStringLiteral("id"), QStringLiteral("m2")},
+                                                {QStringLiteral("is_default"), true}},
+                                    QStringLiteral("skipped")}}},
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("g2")},
+                        {QStringLiteral("modifiers"), QStringLiteral("none")}},
             7};
         const QList<ModifierGroup> read = EventsClient::parseModifierGroups(groups);
         QCOMPARE(read.size(), 2);
@@ -1228,13 +1416,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("payload");
         QTest::addColumn<int>("notifications");
-        const QJsonObject bad{{QStringLiteral("id"), QStringLiteral("g")}, {QStringLiteral("max_selections"), QStringLiteral("deux")}};
-        const QJsonObject good{{QStringLiteral("id"), QStringLiteral("g")}, {QStringLiteral("is_required"), true}};
+        const QJsonObject bad{{QStringLiteral("id"), QStringLiteral("g")},
+                              {QStringLiteral("max_selections"), QStringLiteral("deux")}};
+        const QJsonObject good{{QStringLiteral("id"), QStringLiteral("g")},
+                               {QStringLiteral("is_required"), true}};
         QTest::newRow("array") << QJsonValue(QJsonArray{good}) << 1;
-        QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("modifier_groups"), QJsonArray{good}}}) << 1;
+        QTest::newRow("object") << QJsonValue(
+                                       QJsonObject{{QStringLiteral("modifier_groups"), QJsonArray{good}}})
+                                << 1;
         QTest::newRow("unreadable array") << QJsonValue(QJsonArray{bad}) << 0;
-        QTest::newRow("unreadable object") << QJsonValue(QJsonObject{{QStringLiteral("modifier_groups"), QJsonArray{bad}}}) << 0;
-        QTest::newRow("object without groups") << QJsonValue(QJsonObject{{QStringLiteral("modifier_groups"), bad}}) << 1;
+        QTest::newRow("unreadable object")
+            << QJsonValue(QJsonObject{{QStringLiteral("modifier_groups"), QJsonArray{bad}}}) << 0;
+        QTest::newRow("object without groups")
+            << QJsonValue(QJsonObject{{QStringLiteral("modifier_groups"), bad}}) << 1;
     }
     void modifiersUpdated()
     {
@@ -1251,32 +1445,40 @@ private Q_SLOTS:
 
     void billiards()
     {
-        const auto session = [](const QString &id) { return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("games_count"), 1}}; };
+        const auto session = [](const QString &id) {
+            return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("games_count"), 1}};
+        };
         const auto ids = [this] {
             QStringList result;
             for (const BilliardSession &entry : client().billiardSessions())
                 result.append(entry.id());
             return result;
         };
-        send(QStringLiteral("BILLIARD_UPDATED"), QJsonArray{session(QStringLiteral("s1")), 3, session(QStringLiteral("s2"))});
+        send(QStringLiteral("BILLIARD_UPDATED"),
+             QJsonArray{session(QStringLiteral("s1")), 3, session(QStringLiteral("s2"))});
         QCOMPARE(ids(), (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
-        send(QStringLiteral("BILLIARD_UPDATED"), QJsonObject{{QStringLiteral("session"), session(QStringLiteral("s3"))}});
+        send(QStringLiteral("BILLIARD_UPDATED"),
+             QJsonObject{{QStringLiteral("session"), session(QStringLiteral("s3"))}});
         send(QStringLiteral("BILLIARD_UPDATED"), session(QStringLiteral("s1")));
         send(QStringLiteral("BILLIARD_UPDATED"), QJsonObject{{QStringLiteral("games_count"), 2}});
         send(QStringLiteral("BILLIARD_UPDATED"), QStringLiteral("s9"));
         QCOMPARE(ids(), (QStringList{QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")}));
-        send(QStringLiteral("BILLIARD_UPDATED"), QJsonObject{{QStringLiteral("billiard_sessions"), QJsonArray{session(QStringLiteral("s4"))}},
-                                                             {QStringLiteral("id"), QStringLiteral("s5")}});
+        send(QStringLiteral("BILLIARD_UPDATED"),
+             QJsonObject{{QStringLiteral("billiard_sessions"), QJsonArray{session(QStringLiteral("s4"))}},
+                         {QStringLiteral("id"), QStringLiteral("s5")}});
         QCOMPARE(ids(), QStringList{QStringLiteral("s4")});
     }
 
     void unreadableSessionKeepsTheSessions()
     {
-        send(QStringLiteral("BILLIARD_UPDATED"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("s1")}}});
-        QJsonObject bad{{QStringLiteral("id"), QStringLiteral("s2")}, {QStringLiteral("hourly_rate"), QStringLiteral("cher")}};
+        send(QStringLiteral("BILLIARD_UPDATED"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("s1")}}});
+        QJsonObject bad{{QStringLiteral("id"), QStringLiteral("s2")},
+                        {QStringLiteral("hourly_rate"), QStringLiteral("cher")}};
         QSignalSpy changed(&client(), &KorvaSatelliteClient::changed);
         LogCapture log;
-        send(QStringLiteral("BILLIARD_UPDATED"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("s3")}}, bad});
+        send(QStringLiteral("BILLIARD_UPDATED"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("s3")}}, bad});
         send(QStringLiteral("BILLIARD_UPDATED"), QJsonObject{{QStringLiteral("session"), bad}});
         QCOMPARE(changed.count(), 0);
         QCOMPARE(log.lines().size(), 2);

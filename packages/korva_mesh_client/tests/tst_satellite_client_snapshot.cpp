@@ -1,8 +1,4 @@
 // Applying the master's snapshot: the rows in order, the merges, the sections and strictness.
-#include "test_support.h"
-#include "utils/currency_formatter.h"
-#include "utils/parse_error.h"
-
 #include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,20 +6,26 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "test_support.h"
+#include "utils/currency_formatter.h"
+#include "utils/parse_error.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using Probe = std::function<bool(const RecordingClient &)>;
 
-QJsonObject kitchenOrder(const QString &id, const QString &status, const QJsonValue &tableId = QJsonValue()) {
+QJsonObject kitchenOrder(const QString &id, const QString &status, const QJsonValue &tableId = QJsonValue())
+{
     QJsonObject order{{u"id"_s, id}, {u"order_number"_s, u"A-"_s + id}, {u"status"_s, status}};
     if (!tableId.isUndefined())
         order.insert(u"table_id"_s, tableId);
     return order;
 }
 
-QJsonObject product(qint64 id, const QString &category, const QString &label = u"Burger"_s) {
+QJsonObject product(qint64 id, const QString &category, const QString &label = u"Burger"_s)
+{
     return {{u"id"_s, id},
             {u"ref"_s, u"REF-"_s + QString::number(id)},
             {u"label"_s, label},
@@ -31,7 +33,8 @@ QJsonObject product(qint64 id, const QString &category, const QString &label = u
             {u"category"_s, category}};
 }
 
-QJsonObject tabLine(const QJsonValue &productId, const QJsonValue &unitPrice, const QJsonValue &quantity) {
+QJsonObject tabLine(const QJsonValue &productId, const QJsonValue &unitPrice, const QJsonValue &quantity)
+{
     QJsonObject line{{u"product_id"_s, productId}, {u"unit_price_ttc"_s, unitPrice}};
     if (!quantity.isUndefined())
         line.insert(u"quantity"_s, quantity);
@@ -39,7 +42,8 @@ QJsonObject tabLine(const QJsonValue &productId, const QJsonValue &unitPrice, co
 }
 
 /// Every row of the snapshot with a value each reader accepts.
-QJsonObject fullSnapshot() {
+QJsonObject fullSnapshot()
+{
     return {
         {u"store_name"_s, u"Chez Amal"_s},
         {u"currency_symbol"_s, u"DH"_s},
@@ -75,7 +79,8 @@ QJsonObject fullSnapshot() {
 }
 
 /// What each observable row of fullSnapshot() leaves behind, by row number.
-QList<QPair<int, Probe>> rowProbes() {
+QList<QPair<int, Probe>> rowProbes()
+{
     return {
         {1, [](const RecordingClient &c) { return c.masterStoreName() == u"Chez Amal"; }},
         {2, [](const RecordingClient &c) { return c.currencySymbol() == u"DH"; }},
@@ -97,12 +102,14 @@ QList<QPair<int, Probe>> rowProbes() {
     };
 }
 
-QString frame(const QString &event, const QJsonValue &payload) {
+QString frame(const QString &event, const QJsonValue &payload)
+{
     return QString::fromUtf8(QJsonDocument(QJsonObject{{u"event"_s, event}, {u"payload"_s, payload}})
                                  .toJson(QJsonDocument::Compact));
 }
 
-QStringList sortedIds(const QSet<QString> &ids) {
+QStringList sortedIds(const QSet<QString> &ids)
+{
     QStringList list(ids.begin(), ids.end());
     list.sort();
     return list;
@@ -116,7 +123,8 @@ class TestSatelliteClientSnapshot : public QObject {
     ClientFixture fixture;
 
     /// Gives the client outstanding ready alerts the way the master does, by table-ready alerts.
-    static void seedReadyAlerts(RecordingClient &client, const QStringList &tableIds) {
+    static void seedReadyAlerts(RecordingClient &client, const QStringList &tableIds)
+    {
         for (const QString &id : tableIds)
             client.handleWsMessage(frame(u"WAITER_TABLE_READY_ALERT"_s, QJsonObject{{u"table_id"_s, id}}));
     }
@@ -124,7 +132,8 @@ class TestSatelliteClientSnapshot : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void emptySnapshotChangesNothing() {
+    void emptySnapshotChangesNothing()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot(fullSnapshot());
         const QString store = client->masterStoreName();
@@ -154,7 +163,8 @@ private Q_SLOTS:
         QVERIFY(log.lines().isEmpty());
     }
 
-    void fullSnapshotAppliesEveryRow() {
+    void fullSnapshotAppliesEveryRow()
+    {
         auto client = fixture.makeClient();
         LogCapture log;
         client->applySnapshot(fullSnapshot());
@@ -164,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(log.lines().isEmpty());
     }
 
-    void storeName_data() {
+    void storeName_data()
+    {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("trimmed") << QJsonValue(u"  Le Comptoir  "_s) << u"Le Comptoir"_s;
@@ -172,7 +183,8 @@ private Q_SLOTS:
         QTest::newRow("null keeps the name") << QJsonValue(QJsonValue::Null) << u"Chez Amal"_s;
         QTest::newRow("number as text") << QJsonValue(42) << u"42"_s;
     }
-    void storeName() {
+    void storeName()
+    {
         QFETCH(QJsonValue, value);
         QFETCH(QString, expected);
         auto client = fixture.makeClient();
@@ -181,7 +193,8 @@ private Q_SLOTS:
         QCOMPARE(client->masterStoreName(), expected);
     }
 
-    void currencySymbolReachesTheFormatter() {
+    void currencySymbolReachesTheFormatter()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"currency_symbol"_s, u"  DH  "_s}});
         QCOMPARE(client->currencySymbol(), u"DH"_s);
@@ -191,7 +204,8 @@ private Q_SLOTS:
         QCOMPARE(KorvaCurrency::symbol(), u"DH"_s);
     }
 
-    void kdsWarningMinutes_data() {
+    void kdsWarningMinutes_data()
+    {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<int>("expected");
         QTest::newRow("zero keeps") << QJsonValue(0) << 15;
@@ -204,7 +218,8 @@ private Q_SLOTS:
         QTest::newRow("huge") << QJsonValue(1e300) << 120;
         QTest::newRow("null keeps") << QJsonValue(QJsonValue::Null) << 15;
     }
-    void kdsWarningMinutes() {
+    void kdsWarningMinutes()
+    {
         QFETCH(QJsonValue, value);
         QFETCH(int, expected);
         auto client = fixture.makeClient();
@@ -214,12 +229,14 @@ private Q_SLOTS:
         QCOMPARE(client->kdsWarningMinutes(), expected);
     }
 
-    void numericSettingsAcceptNumbersAndNull_data() {
+    void numericSettingsAcceptNumbersAndNull_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::newRow("urgent") << u"kds_urgent_minutes"_s;
         QTest::newRow("auto reset") << u"kiosk_auto_reset_seconds"_s;
     }
-    void numericSettingsAcceptNumbersAndNull() {
+    void numericSettingsAcceptNumbersAndNull()
+    {
         QFETCH(QString, key);
         auto client = fixture.makeClient();
         for (const QJsonValue &value :
@@ -230,7 +247,8 @@ private Q_SLOTS:
     }
 
     /// A key that cannot be read stops the snapshot there: earlier rows applied, later ones not.
-    void failingKeyStopsThere_data() {
+    void failingKeyStopsThere_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("bad");
         QTest::addColumn<int>("row");
@@ -266,7 +284,8 @@ private Q_SLOTS:
         QTest::newRow("pricing priority as text")
             << u"pricing_rules"_s << QJsonValue(QJsonArray{QJsonObject{{u"priority"_s, u"x"_s}}}) << 24;
     }
-    void failingKeyStopsThere() {
+    void failingKeyStopsThere()
+    {
         QFETCH(QString, key);
         QFETCH(QJsonValue, bad);
         QFETCH(int, row);
@@ -286,7 +305,8 @@ private Q_SLOTS:
         QVERIFY(log.lines().isEmpty());
     }
 
-    void failingListKeepsThePreviousList() {
+    void failingListKeepsThePreviousList()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot(fullSnapshot());
         QJsonObject bad{{u"kitchen_orders"_s, QJsonArray{kitchenOrder(u"new1"_s, u"pending"_s),
@@ -303,7 +323,8 @@ private Q_SLOTS:
 
     // A kitchen sent again as it was, after events changed it here, is the kitchen as sent: an order is
     // never kept from the mirror because its object is the one of last time.
-    void kitchenSentAgainIsTheKitchenAsSent() {
+    void kitchenSentAgainIsTheKitchenAsSent()
+    {
         auto client = fixture.makeClient();
         const auto dated = [](const QString &id, const QString &status) {
             QJsonObject order = kitchenOrder(id, status);
@@ -332,7 +353,8 @@ private Q_SLOTS:
         QCOMPARE(client->counterReadyOrders().first().id(), u"b"_s);
     }
 
-    void syncEventLogsOneLineForAFailingSnapshot() {
+    void syncEventLogsOneLineForAFailingSnapshot()
+    {
         auto client = fixture.makeClient();
         client->handleWsMessage(frame(u"SNAPSHOT_SYNC"_s, QJsonObject{{u"store_name"_s, u"probe"_s}}));
         if (client->masterStoreName() != u"probe")
@@ -348,7 +370,8 @@ private Q_SLOTS:
         QCOMPARE(log.lines().size(), 1);
     }
 
-    void tableAccessMerge_data() {
+    void tableAccessMerge_data()
+    {
         QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<TableAccessConfig>("expected");
         const TableAccessConfig::Fields before{
@@ -379,7 +402,8 @@ private Q_SLOTS:
         QTest::newRow("none of the group")
             << QJsonObject{{u"waiter_pay_enabled"_s, true}} << TableAccessConfig(before);
     }
-    void tableAccessMerge() {
+    void tableAccessMerge()
+    {
         QFETCH(QJsonObject, change);
         QFETCH(TableAccessConfig, expected);
         auto client = fixture.makeClient();
@@ -390,7 +414,8 @@ private Q_SLOTS:
         QCOMPARE(client->tableAccessConfig(), expected);
     }
 
-    void waiterPayMerge() {
+    void waiterPayMerge()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"waiter_pay_enabled"_s, true}, {u"waiter_pay_enable_tips"_s, true}});
         client->applySnapshot({{u"waiter_pay_allow_cash"_s, u"0"_s}, {u"enable_tips"_s, false}});
@@ -407,7 +432,8 @@ private Q_SLOTS:
         QCOMPARE(client->waiterPayConfig(), WaiterPayConfig(expected));
     }
 
-    void standbyAddress() {
+    void standbyAddress()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"standby_secondary_host_url"_s, u"10.0.0.7"_s}});
         client->applySnapshot({{u"standby_secondary_host_url"_s, u"10.0.0.7:8089"_s}});
@@ -419,7 +445,8 @@ private Q_SLOTS:
         QVERIFY(client->standbyUrls().isEmpty());
     }
 
-    void visualIdentity() {
+    void visualIdentity()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"visual_identity"_s, QJsonObject{{u"brand_name"_s, u"Korva Grill"_s}}}});
         QCOMPARE(client->visualIdentity().brandName(), u"Korva Grill"_s);
@@ -440,7 +467,8 @@ private Q_SLOTS:
         QVERIFY(lines.first().contains(u"card_border_radius"_s));
     }
 
-    void floorsAreReadWithBooleanActivity() {
+    void floorsAreReadWithBooleanActivity()
+    {
         auto client = fixture.makeClient();
         const QJsonArray floors{
             QJsonObject{{u"id"_s, u"f2"_s}, {u"order_index"_s, 2}, {u"is_active"_s, false}},
@@ -456,7 +484,8 @@ private Q_SLOTS:
         QVERIFY(!read[1].isActive());
     }
 
-    void tablesSkipOtherElements() {
+    void tablesSkipOtherElements()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot(
             {{u"tables"_s, QJsonArray{QJsonObject{{u"id"_s, u"T1"_s}, {u"status"_s, u"occupied"_s}}, 7,
@@ -469,7 +498,8 @@ private Q_SLOTS:
         QVERIFY(client->tables().isEmpty());
     }
 
-    void productsAndBilliardsReplaced() {
+    void productsAndBilliardsReplaced()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"products"_s, QJsonArray{product(1, u"A"_s), product(2, u"B"_s)}},
                                {u"billiard_sessions"_s, QJsonArray{QJsonObject{{u"id"_s, u"s1"_s}}, true}}});
@@ -484,7 +514,8 @@ private Q_SLOTS:
         QCOMPARE(client->billiardSessions().last().id(), u"s3"_s);
     }
 
-    void categories_data() {
+    void categories_data()
+    {
         QTest::addColumn<QJsonObject>("snapshot");
         QTest::addColumn<QStringList>("categories");
         QTest::addColumn<QStringList>("names");
@@ -511,7 +542,8 @@ private Q_SLOTS:
         QTest::newRow("not an array keeps both")
             << QJsonObject{{u"categories"_s, u"Pizzas"_s}} << previous << QStringList{u"Ancienne"_s};
     }
-    void categories() {
+    void categories()
+    {
         QFETCH(QJsonObject, snapshot);
         QFETCH(QStringList, categories);
         QFETCH(QStringList, names);
@@ -525,7 +557,8 @@ private Q_SLOTS:
         QCOMPARE(client->categoryNames(), names);
     }
 
-    void categoryNamesFromProducts() {
+    void categoryNamesFromProducts()
+    {
         auto client = fixture.makeClient();
         const QJsonArray products{product(1, u"Boissons"_s), product(2, u" Plats "_s),
                                   product(3, u"Boissons"_s), product(4, u"  "_s)};
@@ -549,7 +582,8 @@ private Q_SLOTS:
         QCOMPARE(client->categoryNames(), QStringList{u"Desserts"_s});
     }
 
-    void modifierGroupsWithBooleansAreRead() {
+    void modifierGroupsWithBooleansAreRead()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot(
             {{u"modifier_groups"_s,
@@ -560,7 +594,8 @@ private Q_SLOTS:
         QCOMPARE(client->kitchenOrders().size(), 1);
     }
 
-    void kitchenOrdersReplaced() {
+    void kitchenOrdersReplaced()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot(
             {{u"kitchen_orders"_s, QJsonArray{kitchenOrder(u"a"_s, u"pending"_s), u"x"_s,
@@ -574,7 +609,8 @@ private Q_SLOTS:
         QVERIFY(client->kitchenOrders().isEmpty());
     }
 
-    void readyAlertsPruned_data() {
+    void readyAlertsPruned_data()
+    {
         QTest::addColumn<QJsonArray>("orders");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no orders") << QJsonArray() << QStringList();
@@ -591,7 +627,8 @@ private Q_SLOTS:
         QTest::newRow("never added") << QJsonArray{kitchenOrder(u"a"_s, u"ready"_s, u"T1"_s)}
                                      << QStringList();
     }
-    void readyAlertsPruned() {
+    void readyAlertsPruned()
+    {
         QFETCH(QJsonArray, orders);
         QFETCH(QStringList, expected);
         auto client = fixture.makeClient();
@@ -602,7 +639,8 @@ private Q_SLOTS:
         QCOMPARE(sortedIds(client->readyAlertTableIds()), expected);
     }
 
-    void readyAlertsUntouchedWithoutOrders() {
+    void readyAlertsUntouchedWithoutOrders()
+    {
         auto client = fixture.makeClient();
         seedReadyAlerts(*client, {u"T4"_s});
         if (client->readyAlertTableIds().size() != 1)
@@ -611,7 +649,8 @@ private Q_SLOTS:
         QCOMPARE(sortedIds(client->readyAlertTableIds()), QStringList{u"T4"_s});
     }
 
-    void openTabsRebuiltThenVersionsMerged() {
+    void openTabsRebuiltThenVersionsMerged()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot(fullSnapshot());
         QCOMPARE(client->openTabItems().value(u"T1"_s).size(), 1);
@@ -624,7 +663,8 @@ private Q_SLOTS:
         QCOMPARE(client->openTableVersions(), (QHash<QString, qint64>{{u"T1"_s, 3}}));
     }
 
-    void openTableVersionsMerge() {
+    void openTableVersionsMerge()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"open_table_versions"_s, QJsonObject{{u"T1"_s, 3}, {u"T2"_s, 4}}}});
         client->applySnapshot({{u"open_table_versions"_s, QJsonObject{{u" T2 "_s, u"7"_s},
@@ -638,7 +678,8 @@ private Q_SLOTS:
         QCOMPARE(client->openTableVersions().size(), 2);
     }
 
-    void openTabLines() {
+    void openTabLines()
+    {
         auto client = fixture.makeClient();
         const QJsonArray lines{
             tabLine(12, 80, 2),
@@ -682,14 +723,16 @@ private Q_SLOTS:
         QCOMPARE(client->openTabMeta().value(u"T1"_s).value(u"tab_version"_s).toString(), u"4"_s);
     }
 
-    void orderOfRowsLetsCategoriesFollowProducts() {
+    void orderOfRowsLetsCategoriesFollowProducts()
+    {
         auto client = fixture.makeClient();
         client->applySnapshot({{u"products"_s, QJsonArray{product(1, u"Pizzas"_s)}}});
         QCOMPARE(client->categoryNames(), QStringList{u"Pizzas"_s});
     }
 
     /// Odd values under every key: at most a ParseError, never a crash, and the client stays usable.
-    void badInputNeverCrashes() {
+    void badInputNeverCrashes()
+    {
         const QList<QJsonValue> odd{
             QJsonValue(QJsonValue::Null),
             QJsonValue(true),

@@ -38,8 +38,8 @@ private Q_SLOTS:
         QCoro::waitFor(client->init());
 
         const QString id = fixture.preferences->string(kId).value_or(QString());
-        QVERIFY2(QRegularExpression(QStringLiteral(
-                     "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
                      .match(id)
                      .hasMatch(),
                  qPrintable(id));
@@ -63,7 +63,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("storedName");
         QTest::addColumn<bool>("keepsGeneratedId");
         QTest::addColumn<QString>("expectedName");
-        QTest::newRow("blank id counts as absent") << QVariant(QStringLiteral("   ")) << QVariant() << true << QString();
+        QTest::newRow("blank id counts as absent")
+            << QVariant(QStringLiteral("   ")) << QVariant() << true << QString();
         QTest::newRow("stored id without name")
             << QVariant(QStringLiteral(" abcd1234-0000-4000-8000-000000000000 ")) << QVariant() << false
             << QStringLiteral("TV App-ABCD");
@@ -71,8 +72,8 @@ private Q_SLOTS:
             << QVariant(QStringLiteral("abcd1234-0000-4000-8000-000000000000"))
             << QVariant(QStringLiteral("  Écran comptoir ")) << false << QStringLiteral("Écran comptoir");
         QTest::newRow("blank name is derived again")
-            << QVariant(QStringLiteral("ffee1234-0000-4000-8000-000000000000")) << QVariant(QStringLiteral(" "))
-            << false << QStringLiteral("TV App-FFEE");
+            << QVariant(QStringLiteral("ffee1234-0000-4000-8000-000000000000"))
+            << QVariant(QStringLiteral(" ")) << false << QStringLiteral("TV App-FFEE");
     }
     void identityRestore()
     {
@@ -98,7 +99,8 @@ private Q_SLOTS:
             QCOMPARE(client->deviceName(), expectedName);
         }
         const bool nameWasStored = storedName.isValid() && !storedName.toString().trimmed().isEmpty();
-        QCOMPARE(fixture.preferences->string(kName), nameWasStored ? storedName.toString() : client->deviceName());
+        QCOMPARE(fixture.preferences->string(kName),
+                 nameWasStored ? storedName.toString() : client->deviceName());
     }
 
     void connectionDecision_data()
@@ -113,22 +115,26 @@ private Q_SLOTS:
 
         const QString valid = leaseTokenText(kNow + 60000);
         const QString expired = leaseTokenText(kNow);
-        QTest::newRow("no lease") << QString() << QStringLiteral("127.0.0.1") << false << -1 << 0 << 1 << false;
-        QTest::newRow("undecodable token") << QStringLiteral("%%garbage%%") << QStringLiteral("127.0.0.1") << false
-                                           << -1 << 0 << 1 << false;
+        QTest::newRow("no lease") << QString() << QStringLiteral("127.0.0.1") << false << -1 << 0 << 1
+                                  << false;
+        QTest::newRow("undecodable token")
+            << QStringLiteral("%%garbage%%") << QStringLiteral("127.0.0.1") << false << -1 << 0 << 1 << false;
         QTest::newRow("expired lease, address restored")
             << expired << QStringLiteral("127.0.0.1") << false << -1 << 0 << 1 << true;
         QTest::newRow("valid lease without address") << valid << QString() << false << -1 << 0 << 1 << true;
-        QTest::newRow("valid lease, blank address") << valid << QStringLiteral("   ") << false << -1 << 0 << 1 << true;
+        QTest::newRow("valid lease, blank address")
+            << valid << QStringLiteral("   ") << false << -1 << 0 << 1 << true;
         QTest::newRow("valid lease, master unreachable")
             << valid << QStringLiteral("127.0.0.1") << false << -1 << 1 << 1 << true;
         QTest::newRow("valid lease, master asks for a code")
-            << valid << QStringLiteral("127.0.0.1") << false << int(SatelliteConnectionState::pairingRequired) << 1 << 0
-            << true;
+            << valid << QStringLiteral("127.0.0.1") << false << int(SatelliteConnectionState::pairingRequired)
+            << 1 << 0 << true;
         QTest::newRow("valid lease, device revoked")
-            << valid << QStringLiteral("127.0.0.1") << false << int(SatelliteConnectionState::revoked) << 1 << 0 << true;
-        QTest::newRow("valid lease, reconnected") << valid << QStringLiteral("127.0.0.1") << true
-                                                  << int(SatelliteConnectionState::connected) << 1 << 0 << true;
+            << valid << QStringLiteral("127.0.0.1") << false << int(SatelliteConnectionState::revoked) << 1
+            << 0 << true;
+        QTest::newRow("valid lease, reconnected")
+            << valid << QStringLiteral("127.0.0.1") << true << int(SatelliteConnectionState::connected) << 1
+            << 0 << true;
     }
     void connectionDecision()
     {
@@ -268,8 +274,8 @@ private Q_SLOTS:
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 2); // once per client
         for (const QString &line : lines)
-            QVERIFY2(line.startsWith(QStringLiteral(
-                         "[KorvaSatelliteClient] Credential store unavailable, the lease is kept in a file of its own")),
+            QVERIFY2(line.startsWith(QStringLiteral("[KorvaSatelliteClient] Credential store unavailable, "
+                                                    "the lease is kept in a file of its own")),
                      qPrintable(line));
         QVERIFY(!log.all().contains(token));
         second.reset();
@@ -336,7 +342,8 @@ private Q_SLOTS:
         QCoro::waitFor(client->init());
 
         QCOMPARE(log.lines().size(), 1);
-        QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Failed loading preferences: ")));
+        QVERIFY(log.lines().first().startsWith(
+            QStringLiteral("[KorvaSatelliteClient] Failed loading preferences: ")));
         // What came before the failure is kept; the lease after it was never read.
         QCOMPARE(client->masterIp(), QStringLiteral("127.0.0.1"));
         QVERIFY(!client->lease().has_value());
@@ -352,7 +359,8 @@ private Q_SLOTS:
         LogCapture log;
         QCoro::waitFor(client->persistConnectionState());
         QCOMPARE(log.lines().size(), 1);
-        QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Failed persisting lease: ")));
+        QVERIFY(log.lines().first().startsWith(
+            QStringLiteral("[KorvaSatelliteClient] Failed persisting lease: ")));
     }
 
     void aRenewedLeaseIsStoredWhenThePreferencesRefuseWrites()
@@ -363,12 +371,14 @@ private Q_SLOTS:
         const QString token = leaseTokenText(kNow + 3'600'000);
         LogCapture log;
         client->handleWsMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("event"), QStringLiteral("LEASE_REFRESHED")},
-                                      {QStringLiteral("payload"), QJsonObject{{QStringLiteral("lease_token"), token}}}})
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("event"), QStringLiteral("LEASE_REFRESHED")},
+                            {QStringLiteral("payload"), QJsonObject{{QStringLiteral("lease_token"), token}}}})
                 .toJson(QJsonDocument::Compact)));
         QTRY_COMPARE(fixture.secrets->secrets().value(kToken), token);
         QCOMPARE(log.lines().size(), 1);
-        QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Failed persisting lease: ")));
+        QVERIFY(log.lines().first().startsWith(
+            QStringLiteral("[KorvaSatelliteClient] Failed persisting lease: ")));
     }
 
     void storedStationFilter()
@@ -386,22 +396,27 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expectedKeys");
         QTest::addColumn<int>("expectedLogLines");
         const auto entry = [](const QString &key, const QString &path, const QString &body) {
-            return QStringLiteral(R"({"idempotency_key":%1,"path":%2,"body":%3,"created_at":"2026-12-20T10:00:00.000"})")
+            return QStringLiteral(
+                       R"({"idempotency_key":%1,"path":%2,"body":%3,"created_at":"2026-12-20T10:00:00.000"})")
                 .arg(key, path, body);
         };
         QTest::newRow("duplicates and broken entries dropped")
             << QStringLiteral("[%1,%2,%3,%4,%5,7]")
-                   .arg(entry(QStringLiteral("\" k1 \""), QStringLiteral("\"/api/kds/orders/1/bump\""), QStringLiteral("{}")),
+                   .arg(entry(QStringLiteral("\" k1 \""), QStringLiteral("\"/api/kds/orders/1/bump\""),
+                              QStringLiteral("{}")),
                         entry(QStringLiteral("\"k1\""), QStringLiteral("\"/x\""), QStringLiteral("{}")),
                         entry(QStringLiteral("\"\""), QStringLiteral("\"/x\""), QStringLiteral("{}")),
                         entry(QStringLiteral("\"k3\""), QStringLiteral("null"), QStringLiteral("{}")),
                         entry(QStringLiteral("\"k4\""), QStringLiteral("\"/x\""), QStringLiteral("[1]")))
             << QStringList{QStringLiteral("k1")} << 0;
         QTest::newRow("not JSON") << QStringLiteral("[{") << QStringList{QStringLiteral("previous")} << 1;
-        QTest::newRow("not an array") << QStringLiteral(R"({"a":1})") << QStringList{QStringLiteral("previous")} << 0;
+        QTest::newRow("not an array")
+            << QStringLiteral(R"({"a":1})") << QStringList{QStringLiteral("previous")} << 0;
         // JSON all the same, though Qt's reader refuses a bare value at the top level.
-        QTest::newRow("a bare number") << QStringLiteral(" 42 ") << QStringList{QStringLiteral("previous")} << 0;
-        QTest::newRow("a bare text") << QStringLiteral(R"("k1")") << QStringList{QStringLiteral("previous")} << 0;
+        QTest::newRow("a bare number")
+            << QStringLiteral(" 42 ") << QStringList{QStringLiteral("previous")} << 0;
+        QTest::newRow("a bare text") << QStringLiteral(R"("k1")") << QStringList{QStringLiteral("previous")}
+                                     << 0;
         QTest::newRow("blank") << QStringLiteral("  ") << QStringList{QStringLiteral("previous")} << 0;
     }
     void outboxLoading()
@@ -411,8 +426,9 @@ private Q_SLOTS:
         QFETCH(int, expectedLogLines);
         ClientFixture fixture;
         auto client = fixture.makeClient();
-        fixture.preferences->setString(KorvaSatelliteClient::outboxPreferenceKey(),
-                                       QStringLiteral(R"([{"idempotency_key":"previous","path":"/p","body":{}}])"));
+        fixture.preferences->setString(
+            KorvaSatelliteClient::outboxPreferenceKey(),
+            QStringLiteral(R"([{"idempotency_key":"previous","path":"/p","body":{}}])"));
         QCoro::waitFor(client->loadOfflineOutbox());
         fixture.preferences->setString(KorvaSatelliteClient::outboxPreferenceKey(), stored);
         LogCapture log;

@@ -18,7 +18,10 @@ Q_SIGNALS:
 
 class GatedSecretStore final : public SecretStore {
 public:
-    explicit GatedSecretStore(Gate *gate) : m_gate(gate) {}
+    explicit GatedSecretStore(Gate *gate)
+        : m_gate(gate)
+    {
+    }
     QCoro::Task<ReadResult> read(QString) override
     {
         co_await qCoro(m_gate, &Gate::opened);
@@ -62,14 +65,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bare address") << QStringLiteral(" 127.0.0.2 ") << QStringLiteral("http://127.0.0.2:8089");
-        QTest::newRow("path dropped") << QStringLiteral("https://pos.local:9443/api?x=1") << QStringLiteral("https://pos.local:9443");
+        QTest::newRow("bare address")
+            << QStringLiteral(" 127.0.0.2 ") << QStringLiteral("http://127.0.0.2:8089");
+        QTest::newRow("path dropped")
+            << QStringLiteral("https://pos.local:9443/api?x=1") << QStringLiteral("https://pos.local:9443");
         QTest::newRow("port zero") << QStringLiteral("127.0.0.2:0") << QString();
         QTest::newRow("port too large") << QStringLiteral("127.0.0.2:70000") << QString();
         QTest::newRow("empty") << QStringLiteral("   ") << QString();
         QTest::newRow("unparsable") << QStringLiteral("http://[bad") << QString();
-        QTest::newRow("IPv6 address") << QStringLiteral("http://[::1]:8099") << QStringLiteral("http://[::1]:8099");
-        QTest::newRow("bare IPv6 address") << QStringLiteral("[fd00::5]") << QStringLiteral("http://[fd00::5]:8089");
+        QTest::newRow("IPv6 address")
+            << QStringLiteral("http://[::1]:8099") << QStringLiteral("http://[::1]:8099");
+        QTest::newRow("bare IPv6 address")
+            << QStringLiteral("[fd00::5]") << QStringLiteral("http://[fd00::5]:8089");
     }
     void normalizeFailoverUrl()
     {
@@ -84,8 +91,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("no lease") << QString() << QStringLiteral("Korva POS");
         QTest::newRow("lease without client name") << leaseTokenText(1, QString()) << QString();
-        QTest::newRow("lease with blank client name") << leaseTokenText(1, QStringLiteral("  ")) << QStringLiteral("  ");
-        QTest::newRow("lease with client name") << leaseTokenText(1, QStringLiteral(" Le Zinc ")) << QStringLiteral("Le Zinc");
+        QTest::newRow("lease with blank client name")
+            << leaseTokenText(1, QStringLiteral("  ")) << QStringLiteral("  ");
+        QTest::newRow("lease with client name")
+            << leaseTokenText(1, QStringLiteral(" Le Zinc ")) << QStringLiteral("Le Zinc");
     }
     void storeName()
     {
@@ -123,7 +132,8 @@ private Q_SLOTS:
         auto client = fixture.makeClient();
         QSignalSpy notified(client.get(), &KorvaSatelliteClient::changed);
         QSignalSpy revoked(client.get(), &KorvaSatelliteClient::sessionRevoked);
-        client->emitOnStream([raw = client.get()] { Q_EMIT raw->sessionRevoked(QStringLiteral("queued before")); });
+        client->emitOnStream(
+            [raw = client.get()] { Q_EMIT raw->sessionRevoked(QStringLiteral("queued before")); });
 
         client->dispose();
         client->dispose();
@@ -144,9 +154,10 @@ private Q_SLOTS:
     {
         Gate gate;
         ClientFixture fixture;
-        fixture.preferences->setString(QStringLiteral("korva_mesh_tv_master_ip"), QStringLiteral("127.0.0.1"));
-        RecordingClient client({fixture.preferences, std::make_shared<GatedSecretStore>(&gate),
-                                [&] { return fixture.clock; }});
+        fixture.preferences->setString(QStringLiteral("korva_mesh_tv_master_ip"),
+                                       QStringLiteral("127.0.0.1"));
+        RecordingClient client(
+            {fixture.preferences, std::make_shared<GatedSecretStore>(&gate), [&] { return fixture.clock; }});
         QSignalSpy notified(&client, &KorvaSatelliteClient::changed);
         auto start = client.init();
         QVERIFY(!start.isReady());
@@ -164,7 +175,8 @@ private Q_SLOTS:
         ClientFixture fixture;
         auto client = fixture.makeClient();
         QStringList order;
-        connect(client.get(), &KorvaSatelliteClient::changed, this, [&] { order.append(QStringLiteral("changed")); });
+        connect(client.get(), &KorvaSatelliteClient::changed, this,
+                [&] { order.append(QStringLiteral("changed")); });
         connect(client.get(), &KorvaSatelliteClient::sessionRevoked, this,
                 [&](const QString &message) { order.append(message); });
         client->emitOnStream([raw = client.get()] { Q_EMIT raw->sessionRevoked(QStringLiteral("revoked")); });

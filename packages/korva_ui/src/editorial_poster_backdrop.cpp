@@ -1,7 +1,5 @@
 #include "editorial_poster_backdrop.h"
 
-#include "editorial_poster_geometry.h"
-
 #include <cmath>
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,24 +7,31 @@
 #include <QRadialGradient>
 #include <QSGImageNode>
 
+#include "editorial_poster_geometry.h"
+
 EditorialPosterBackdrop::EditorialPosterBackdrop(QQuickItem *parent)
-    : QQuickItem(parent) {
+    : QQuickItem(parent)
+{
     setFlag(ItemHasContents);
 }
 
-void EditorialPosterBackdrop::setStartColor(const QColor &color) {
+void EditorialPosterBackdrop::setStartColor(const QColor &color)
+{
     setColor(m_start, color);
 }
 
-void EditorialPosterBackdrop::setMiddleColor(const QColor &color) {
+void EditorialPosterBackdrop::setMiddleColor(const QColor &color)
+{
     setColor(m_middle, color);
 }
 
-void EditorialPosterBackdrop::setEndColor(const QColor &color) {
+void EditorialPosterBackdrop::setEndColor(const QColor &color)
+{
     setColor(m_end, color);
 }
 
-void EditorialPosterBackdrop::setColor(QColor &member, const QColor &color) {
+void EditorialPosterBackdrop::setColor(QColor &member, const QColor &color)
+{
     if (member == color)
         return;
     member = color;
@@ -35,14 +40,16 @@ void EditorialPosterBackdrop::setColor(QColor &member, const QColor &color) {
     update();
 }
 
-void EditorialPosterBackdrop::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+void EditorialPosterBackdrop::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
 }
 
 QImage EditorialPosterBackdrop::render(const QSize &pixels, const QColor &start, const QColor &middle,
-                                       const QColor &end) {
+                                       const QColor &end)
+{
     if (pixels.isEmpty())
         return QImage();
     const bool opaque = start.alpha() == 255 && middle.alpha() == 255 && end.alpha() == 255;
@@ -72,7 +79,8 @@ QImage EditorialPosterBackdrop::render(const QSize &pixels, const QColor &start,
     return image;
 }
 
-QSGNode *EditorialPosterBackdrop::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
+QSGNode *EditorialPosterBackdrop::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
     auto *node = static_cast<QSGImageNode *>(oldNode);
     const double ratio = window()->effectiveDevicePixelRatio();
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QSize>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief A slide poster's ground: a diagonal gradient from the top-left corner to the bottom-right one

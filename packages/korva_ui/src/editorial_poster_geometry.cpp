@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-EditorialPosterGeometry EditorialPosterGeometry::forBox(const QSizeF &box, bool compact) {
+EditorialPosterGeometry EditorialPosterGeometry::forBox(const QSizeF &box, bool compact)
+{
     EditorialPosterGeometry g;
     g.glyphSize = compact ? 110 : 280;
     const double beyondRight = compact ? 14 : 26;
@@ -14,10 +15,12 @@ EditorialPosterGeometry EditorialPosterGeometry::forBox(const QSizeF &box, bool 
     return g;
 }
 
-QPointF EditorialPosterGeometry::highlightCentre(const QSizeF &box) {
+QPointF EditorialPosterGeometry::highlightCentre(const QSizeF &box)
+{
     return QPointF(box.width() * (1 + 0.68) / 2, box.height() * (1 - 0.45) / 2);
 }
 
-double EditorialPosterGeometry::highlightRadius(const QSizeF &box) {
+double EditorialPosterGeometry::highlightRadius(const QSizeF &box)
+{
     return 1.05 * std::max(0.0, std::min(box.width(), box.height()));
 }

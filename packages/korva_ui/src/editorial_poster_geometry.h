@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief Where a slide poster's glyph and light go in a box of a given size.
@@ -43,7 +44,8 @@ class EditorialPosterMetrics : public QObject {
     QML_SINGLETON
 
 public:
-    Q_INVOKABLE static EditorialPosterGeometry geometry(double width, double height, bool compact) {
+    Q_INVOKABLE static EditorialPosterGeometry geometry(double width, double height, bool compact)
+    {
         return EditorialPosterGeometry::forBox(QSizeF(width, height), compact);
     }
 };

@@ -1,7 +1,6 @@
 #include "focus_reveal.h"
 
 #include <algorithm>
-
 #include <QPropertyAnimation>
 #include <QQuickWindow>
 
@@ -46,9 +45,9 @@ void KorvaFocusReveal::reveal(QQuickItem *item)
         return;
     const QRectF rect = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
     const double contentY = m_flickable->property("contentY").toDouble();
-    const double target = revealedContentY(contentY, m_flickable->height(),
-                                           m_flickable->property("contentHeight").toDouble(), rect.y(),
-                                           rect.height(), m_margin);
+    const double target =
+        revealedContentY(contentY, m_flickable->height(), m_flickable->property("contentHeight").toDouble(),
+                         rect.y(), rect.height(), m_margin);
     if (std::abs(target - contentY) < 0.5)
         return;
     if (m_animation)

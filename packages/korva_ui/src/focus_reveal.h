@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+
 #include <QtQml/qqmlregistration.h>
 
 class QPropertyAnimation;
@@ -27,8 +28,8 @@ public:
 
     /// The content position that shows [itemTop, itemTop + itemHeight] with the margin, moving as little
     /// as possible and staying within the content; the current position when it already shows.
-    static double revealedContentY(double contentY, double viewportHeight, double contentHeight, double itemTop,
-                                   double itemHeight, double margin);
+    static double revealedContentY(double contentY, double viewportHeight, double contentHeight,
+                                   double itemTop, double itemHeight, double margin);
 
     /// Scrolls to the item if it lies inside the flickable's content.
     Q_INVOKABLE void reveal(QQuickItem *item);

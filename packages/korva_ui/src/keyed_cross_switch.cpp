@@ -207,7 +207,8 @@ void KeyedCrossSwitch::applyPayload(QQuickItem *item) const
         return;
     for (auto it = m_payload.cbegin(); it != m_payload.cend(); ++it) {
         const QByteArray name = it.key().toUtf8();
-        if (item->metaObject()->indexOfProperty(name.constData()) >= 0 && item->property(name.constData()) != it.value())
+        if (item->metaObject()->indexOfProperty(name.constData()) >= 0 &&
+            item->property(name.constData()) != it.value())
             item->setProperty(name.constData(), it.value());
     }
 }

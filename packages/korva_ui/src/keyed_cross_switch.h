@@ -17,14 +17,15 @@ class QParallelAnimationGroup;
 /// binding of the same change has settled, so a payload and a key that change together never show
 /// the new payload on the outgoing instance. The incoming instance may also come in from the side
 /// (enterShift, a fraction of the width); with mirrorExit the outgoing one leaves the way the incoming
-/// one enters, in reverse (to enterScale and enterShift). A duration of 0 switches at once. With reuseInstances,
-/// an instance that has faded out is kept hidden and serves the next key (its payload reapplied)
-/// instead of building a new one: for stateless content that must enter without a build's cost.
+/// one enters, in reverse (to enterScale and enterShift). A duration of 0 switches at once. With
+/// reuseInstances, an instance that has faded out is kept hidden and serves the next key (its payload
+/// reapplied) instead of building a new one: for stateless content that must enter without a build's cost.
 class KeyedCrossSwitch : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
-    Q_PROPERTY(QQmlComponent *sourceComponent READ sourceComponent WRITE setSourceComponent NOTIFY sourceComponentChanged)
+    Q_PROPERTY(QQmlComponent *sourceComponent READ sourceComponent WRITE setSourceComponent NOTIFY
+                   sourceComponentChanged)
     Q_PROPERTY(QVariantMap payload READ payload WRITE setPayload NOTIFY payloadChanged)
     Q_PROPERTY(int duration MEMBER m_duration NOTIFY timingChanged)
     Q_PROPERTY(double enterScale MEMBER m_enterScale NOTIFY timingChanged)

@@ -11,15 +11,17 @@
 /// new ones and reports changed rows in place: never a reset, so a view's delegate (and its focus)
 /// stays with its row. A repeated key keeps its first place. `key` names the Row member that
 /// identifies it. Subclasses add Q_OBJECT, their roles and a count property.
-template <typename Row, QString Row::*key>
-class KeyedListModel : public QAbstractListModel {
+template<typename Row, QString Row::*key> class KeyedListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int count() const { return int(m_rows.size()); }
     const QList<Row> &rows() const { return m_rows; }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : count(); }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : count();
+    }
 
 protected:
     /// Brings the rows to `target`; true when their number changed.

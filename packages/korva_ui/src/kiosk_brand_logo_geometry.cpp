@@ -1,7 +1,6 @@
 #include "kiosk_brand_logo_geometry.h"
 
 #include <algorithm>
-
 #include <QQmlEngine>
 
 #include "kiosk_rounded_picture.h"
@@ -19,9 +18,9 @@ KioskBrandLogoGeometry KioskBrandLogoGeometry::forLogo(double size, bool hasLogo
 {
     KioskBrandLogoGeometry g;
     g.size = size;
-    g.frame = frameStyle == u"none" ? FrameKind::None
-        : frameStyle == u"circle"   ? FrameKind::Circle
-                                    : FrameKind::RoundedSquare;
+    g.frame = frameStyle == u"none"     ? FrameKind::None
+              : frameStyle == u"circle" ? FrameKind::Circle
+                                        : FrameKind::RoundedSquare;
     g.emblemSize = (!hasLogo && g.frame == FrameKind::None ? 0.72 : 0.56) * size;
     const double cornerRadius = std::clamp(0.22 * size, 8.0, 26.0);
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QUrl>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -77,7 +78,8 @@ public:
     /// A framed still picture from a file or the application's assets, cut to the frame's clip shape
     /// (KioskRoundedPicture); empty for a picture drawn as it is: unframed, moving or remote. Not
     /// static: QML makes the singleton (and so the provider) before calling it.
-    Q_INVOKABLE QUrl roundedSource(const QUrl &picture, bool animated, const KioskBrandLogoGeometry &geometry) const
+    Q_INVOKABLE QUrl roundedSource(const QUrl &picture, bool animated,
+                                   const KioskBrandLogoGeometry &geometry) const
     {
         return geometry.roundedSource(picture, animated);
     }

@@ -32,8 +32,10 @@ QMarginsF KioskDiaporamaLayout::textInsetsFor(double height, const QMarginsF &pa
     if (!finiteBelow(height, 300))
         return padding;
     const double topMost = std::clamp(0.14 * height, 6.0, 20.0);
-    const double bottomMost = withDots ? std::clamp(0.24 * height, 24.0, 36.0) : std::clamp(0.14 * height, 8.0, 20.0);
+    const double bottomMost =
+        withDots ? std::clamp(0.24 * height, 24.0, 36.0) : std::clamp(0.14 * height, 8.0, 20.0);
     const double bottomLeast = withDots ? 22 : 8;
     return QMarginsF(std::clamp(padding.left(), 10.0, 28.0), std::clamp(padding.top(), 6.0, topMost),
-                     std::clamp(padding.right(), 10.0, 28.0), std::clamp(padding.bottom(), bottomLeast, bottomMost));
+                     std::clamp(padding.right(), 10.0, 28.0),
+                     std::clamp(padding.bottom(), bottomLeast, bottomMost));
 }

@@ -2,6 +2,7 @@
 
 #include <QMarginsF>
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -30,8 +31,8 @@ class KioskDiaporamaLayout {
 
 public:
     /// `compactRequested` is the owner's small rendering; `padding` its content padding.
-    static KioskDiaporamaLayout forSpace(double width, double height, bool compactRequested, const QMarginsF &padding,
-                                         int slideCount);
+    static KioskDiaporamaLayout forSpace(double width, double height, bool compactRequested,
+                                         const QMarginsF &padding, int slideCount);
 
     /// The padding as given, or clamped for a low player (below 300 high).
     static QMarginsF textInsetsFor(double height, const QMarginsF &padding, bool withDots);
@@ -68,8 +69,9 @@ class KioskDiaporamaMetrics : public QObject {
 
 public:
     Q_INVOKABLE static KioskDiaporamaLayout forSpace(double width, double height, bool compactRequested,
-                                                     double paddingLeft, double paddingTop, double paddingRight,
-                                                     double paddingBottom, int slideCount)
+                                                     double paddingLeft, double paddingTop,
+                                                     double paddingRight, double paddingBottom,
+                                                     int slideCount)
     {
         return KioskDiaporamaLayout::forSpace(width, height, compactRequested,
                                               QMarginsF(paddingLeft, paddingTop, paddingRight, paddingBottom),

@@ -17,7 +17,8 @@ KioskDiaporamaState::KioskDiaporamaState(QObject *parent)
 {
     // A promotional show plays for whoever passes by: only being off screen stops it.
     m_screen->setTimeout(std::chrono::milliseconds(0));
-    connect(m_screen, &KorvaActivityMonitor::changed, this, [this] { setActive(!m_disposed && m_screen->isShown()); });
+    connect(m_screen, &KorvaActivityMonitor::changed, this,
+            [this] { setActive(!m_disposed && m_screen->isShown()); });
     m_advance.setSingleShot(true);
     connect(&m_advance, &QTimer::timeout, this, [this] { goToSlide(m_currentIndex + 1); });
     m_kenBurns->setStartValue(0.0);
@@ -32,7 +33,10 @@ KioskDiaporamaState::KioskDiaporamaState(QObject *parent)
     refreshCurrent();
 }
 
-KioskDiaporamaState::~KioskDiaporamaState() { dispose(); }
+KioskDiaporamaState::~KioskDiaporamaState()
+{
+    dispose();
+}
 
 void KioskDiaporamaState::dispose()
 {
@@ -75,7 +79,10 @@ void KioskDiaporamaState::setResolver(QObject *resolver)
     refreshCurrent();
 }
 
-QQuickItem *KioskDiaporamaState::view() const { return m_screen->item(); }
+QQuickItem *KioskDiaporamaState::view() const
+{
+    return m_screen->item();
+}
 
 void KioskDiaporamaState::setView(QQuickItem *view)
 {
@@ -129,9 +136,15 @@ double KioskDiaporamaState::kenBurnsEase(double progress)
     return curve.valueForProgress(std::clamp(progress, 0.0, 1.0));
 }
 
-double KioskDiaporamaState::kenBurnsScale() const { return 1 + 0.08 * kenBurnsEase(m_kenBurnsProgress); }
+double KioskDiaporamaState::kenBurnsScale() const
+{
+    return 1 + 0.08 * kenBurnsEase(m_kenBurnsProgress);
+}
 
-double KioskDiaporamaState::kenBurnsDriftFactor() const { return kenBurnsEase(m_kenBurnsProgress) - 0.5; }
+double KioskDiaporamaState::kenBurnsDriftFactor() const
+{
+    return kenBurnsEase(m_kenBurnsProgress) - 0.5;
+}
 
 void KioskDiaporamaState::goToSlide(int index)
 {
@@ -197,7 +210,8 @@ void KioskDiaporamaState::refreshCurrent()
 {
     if (m_count == 0)
         return;
-    KioskSlide slide = KioskSlide::of(m_slides.at(m_currentIndex), m_deck.identity, m_currentIndex, currentIsAnimated());
+    KioskSlide slide =
+        KioskSlide::of(m_slides.at(m_currentIndex), m_deck.identity, m_currentIndex, currentIsAnimated());
     if (slide == m_current)
         return;
     m_current = std::move(slide);

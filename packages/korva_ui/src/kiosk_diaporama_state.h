@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "kiosk_slide.h"

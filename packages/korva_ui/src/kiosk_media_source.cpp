@@ -35,8 +35,9 @@ void KioskMediaSource::setResolver(QObject *resolver)
         const QMetaObject *meta = resolver->metaObject();
         const int signal = meta->indexOfSignal("changed()");
         if (signal >= 0) {
-            m_resolverChanged = QObject::connect(resolver, meta->method(signal), this,
-                                                 metaObject()->method(metaObject()->indexOfMethod("refresh()")));
+            m_resolverChanged =
+                QObject::connect(resolver, meta->method(signal), this,
+                                 metaObject()->method(metaObject()->indexOfMethod("refresh()")));
         }
         m_resolverDestroyed = connect(resolver, &QObject::destroyed, this, [this] {
             m_resolver = nullptr;
@@ -65,11 +66,12 @@ QString KioskMediaSource::resolveWith(QObject *resolver, const QString &trimmed)
             continue;
         QString text;
         bool called = false;
-        if (method.parameterMetaType(0) == QMetaType::fromType<QString>()
-            && method.returnMetaType() == QMetaType::fromType<QString>()) {
-            called = method.invoke(resolver, Qt::DirectConnection, Q_RETURN_ARG(QString, text), Q_ARG(QString, trimmed));
-        } else if (method.parameterMetaType(0) == QMetaType::fromType<QVariant>()
-                   && method.returnMetaType() == QMetaType::fromType<QVariant>()) {
+        if (method.parameterMetaType(0) == QMetaType::fromType<QString>() &&
+            method.returnMetaType() == QMetaType::fromType<QString>()) {
+            called = method.invoke(resolver, Qt::DirectConnection, Q_RETURN_ARG(QString, text),
+                                   Q_ARG(QString, trimmed));
+        } else if (method.parameterMetaType(0) == QMetaType::fromType<QVariant>() &&
+                   method.returnMetaType() == QMetaType::fromType<QVariant>()) {
             // An untyped function declared in QML; it may answer null or undefined.
             QVariant answer;
             called = method.invoke(resolver, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer),

@@ -5,6 +5,7 @@
 #include <QQmlParserStatus>
 #include <QSizeF>
 #include <QUrl>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief What a media surface draws for a media reference of the brand identity.
@@ -70,7 +71,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-
     QString m_path;
     QPointer<QObject> m_resolver;
     QMetaObject::Connection m_resolverChanged;

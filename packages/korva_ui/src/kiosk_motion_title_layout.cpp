@@ -1,14 +1,15 @@
 #include "kiosk_motion_title_layout.h"
 
-#include "korva_fonts.h"
-#include "korva_typography.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "korva_fonts.h"
+#include "korva_typography.h"
+
 namespace {
 
-QFont textFont(double pixelSize, int weight) {
+QFont textFont(double pixelSize, int weight)
+{
     QFont font(KorvaFonts::textFamily());
     // QFont keeps whole pixels only.
     font.setPixelSize(std::max(1, qRound(pixelSize)));
@@ -16,14 +17,16 @@ QFont textFont(double pixelSize, int weight) {
     return font;
 }
 
-QColor withAlpha(Qt::GlobalColor color, double opacity) {
+QColor withAlpha(Qt::GlobalColor color, double opacity)
+{
     QColor result(color);
     result.setAlphaF(float(opacity));
     return result;
 }
 
 /// `height` cut down to whole lines of `line` pixels; a little slack for the sizes' rounding.
-double wholeLines(double height, double line) {
+double wholeLines(double height, double line)
+{
     if (line <= 0 || height <= 0)
         return 0;
     return std::floor(height / line + 1e-6) * line;
@@ -32,7 +35,8 @@ double wholeLines(double height, double line) {
 } // namespace
 
 KioskMotionTitleLayout KioskMotionTitleLayout::forHeight(const KioskSlide &slide, double availableHeight,
-                                                         bool compact) {
+                                                         bool compact)
+{
     KioskMotionTitleLayout l;
     l.bounded = std::isfinite(availableHeight);
     l.availableHeight = l.bounded ? std::max(0.0, availableHeight) : availableHeight;
@@ -85,14 +89,16 @@ KioskMotionTitleLayout KioskMotionTitleLayout::forHeight(const KioskSlide &slide
     return l;
 }
 
-double KioskMotionTitleLayout::chipTextWidth(double maxWidth, double naturalWidth, bool withGlyph) const {
+double KioskMotionTitleLayout::chipTextWidth(double maxWidth, double naturalWidth, bool withGlyph) const
+{
     const double frame =
         chipPadding + (withGlyph ? chipGlyphPadding + glyphSize + chipContentSpacing : chipPadding);
     return std::max(0.0, std::min(naturalWidth, maxWidth - frame));
 }
 
 KioskMotionTitleShare KioskMotionTitleLayout::share(double chipRowHeight, double titleHeight, int titleLines,
-                                                    double subtitleHeight, int subtitleLines) const {
+                                                    double subtitleHeight, int subtitleLines) const
+{
     const double wantedTitle = showsTitle ? std::max(0.0, titleHeight) : 0;
     const double wantedSubtitle = showsSubtitle ? std::max(0.0, subtitleHeight) : 0;
     const double titleLine = titleLines > 0 ? wantedTitle / titleLines : 0;
@@ -134,7 +140,8 @@ KioskMotionTitleShare KioskMotionTitleLayout::share(double chipRowHeight, double
 }
 
 double KioskMotionTitleLayout::contentWidth(const KioskMotionTitleShare &share, double chipRowWidth,
-                                            double titleWidth, double subtitleWidth) const {
+                                            double titleWidth, double subtitleWidth) const
+{
     double widest = 0;
     if (showsChips)
         widest = std::max(widest, chipRowWidth);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "kiosk_slide.h"
-
 #include <QColor>
 #include <QFont>
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
+
+#include "kiosk_slide.h"
 
 /// @brief Where a slide text block's title and subtitle go, below its chip row, once the texts are laid
 /// out: the height each is given (whole lines; 0 hides it) and the block's height.
@@ -156,7 +157,8 @@ class KioskMotionTitleMetrics : public QObject {
 
 public:
     Q_INVOKABLE static KioskMotionTitleLayout forHeight(const KioskSlide &slide, double availableHeight,
-                                                        bool compact) {
+                                                        bool compact)
+    {
         return KioskMotionTitleLayout::forHeight(slide, availableHeight, compact);
     }
 };

@@ -1,7 +1,6 @@
 #include "kiosk_rounded_picture.h"
 
 #include <algorithm>
-
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +40,8 @@ QUrl KioskRoundedPicture::source(const QUrl &picture, double radiusFraction)
                                    .toUtf8()
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QUrl(QStringLiteral("image://%1/%2/%3")
-                    .arg(KioskRoundedPictureProvider::name(), QString::number(std::clamp(radiusFraction, 0.0, 0.5), 'f', 4),
+                    .arg(KioskRoundedPictureProvider::name(),
+                         QString::number(std::clamp(radiusFraction, 0.0, 0.5), 'f', 4),
                          QString::fromLatin1(encoded)));
 }
 
@@ -53,7 +53,8 @@ std::optional<KioskRoundedPicture::Request> KioskRoundedPicture::requestFromId(c
     bool fractionOk = false;
     const double fraction = id.left(slash).toDouble(&fractionOk);
     const auto decoded = QByteArray::fromBase64Encoding(id.mid(slash + 1).toLatin1(),
-                                                        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+                                                        QByteArray::Base64UrlEncoding |
+                                                            QByteArray::AbortOnBase64DecodingErrors);
     if (!fractionOk || fraction < 0 || fraction > 0.5 || !decoded)
         return std::nullopt;
     const QUrl url(QString::fromUtf8(*decoded), QUrl::StrictMode);

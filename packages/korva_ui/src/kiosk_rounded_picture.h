@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QImage>
 #include <QQuickImageProvider>
 #include <QUrl>
@@ -39,7 +38,8 @@ public:
 class KioskRoundedPictureProvider : public QQuickImageProvider {
 public:
     KioskRoundedPictureProvider()
-        : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading)
+        : QQuickImageProvider(QQuickImageProvider::Image,
+                              QQmlImageProviderBase::ForceAsynchronousImageLoading)
     {
     }
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;

@@ -4,8 +4,8 @@
 
 #include "korva_color_utils.h"
 
-KioskSlide KioskSlide::of(const KioskPromoBanner &banner, const RestaurantVisualIdentity &identity, int position,
-                          bool animatedMedia)
+KioskSlide KioskSlide::of(const KioskPromoBanner &banner, const RestaurantVisualIdentity &identity,
+                          int position, bool animatedMedia)
 {
     KioskSlide slide;
     const QString path = banner.imagePath().value_or(QString());
@@ -48,7 +48,8 @@ KioskSlide KioskSlide::of(const KioskPromoBanner &banner, const RestaurantVisual
     slide.gradientEnd = banner.gradientEndColor();
     slide.gradientMiddle = mix(slide.gradientStart, slide.gradientEnd, 0.55);
     const QString category = banner.linkedCategory().value_or(QString());
-    const KorvaGlyph glyph = category.isEmpty() ? identity.brandEmblemIcon() : identity.iconForCategory(category);
+    const KorvaGlyph glyph =
+        category.isEmpty() ? identity.brandEmblemIcon() : identity.iconForCategory(category);
     slide.posterGlyph = glyph.name;
     slide.posterGlyphOutlined = glyph.outlined;
 
@@ -120,6 +121,6 @@ bool KioskSlideDeck::continuesFrom(const KioskSlideDeck &previous) const
         return true;
     const KioskPromoBanner &now = slides.first();
     const KioskPromoBanner &before = previous.slides.first();
-    return now.id() == before.id() && now.durationSeconds() == before.durationSeconds()
-        && now.mediaFit() == before.mediaFit() && now.transitionStyle() == before.transitionStyle();
+    return now.id() == before.id() && now.durationSeconds() == before.durationSeconds() &&
+           now.mediaFit() == before.mediaFit() && now.transitionStyle() == before.transitionStyle();
 }

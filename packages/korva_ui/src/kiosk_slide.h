@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "models/restaurant/visual_identity_model.h"
@@ -65,8 +66,8 @@ public:
     Q_ENUM(Transition)
 
     /// The slide at this position of the list. `animatedMedia` is the animated-slide test's answer.
-    static KioskSlide of(const KioskPromoBanner &banner, const RestaurantVisualIdentity &identity, int position,
-                         bool animatedMedia);
+    static KioskSlide of(const KioskPromoBanner &banner, const RestaurantVisualIdentity &identity,
+                         int position, bool animatedMedia);
 
     static TitleAnimation titleAnimationOf(const QString &name);
     static Transition transitionOf(const QString &transitionStyle);
@@ -142,7 +143,8 @@ public:
     KioskSlideDeck(QList<KioskPromoBanner> slides, RestaurantVisualIdentity identity)
         : slides(std::move(slides))
         , identity(std::move(identity))
-    {}
+    {
+    }
 
     /// The slides that play: the given ones, or the built-in slides when none is given.
     QList<KioskPromoBanner> effectiveSlides() const;

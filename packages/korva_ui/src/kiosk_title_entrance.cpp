@@ -4,9 +4,12 @@
 #include <QVariantAnimation>
 
 KioskTitleEntrance::KioskTitleEntrance(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+{
+}
 
-KioskTitleEntrance::~KioskTitleEntrance() {
+KioskTitleEntrance::~KioskTitleEntrance()
+{
     // Released here, while this object can still take its signals, rather than among the children.
     if (m_run) {
         m_run->disconnect(this);
@@ -14,7 +17,8 @@ KioskTitleEntrance::~KioskTitleEntrance() {
     }
 }
 
-void KioskTitleEntrance::setKey(const QString &key) {
+void KioskTitleEntrance::setKey(const QString &key)
+{
     if (m_key == key)
         return;
     m_key = key;
@@ -22,7 +26,8 @@ void KioskTitleEntrance::setKey(const QString &key) {
     replay();
 }
 
-void KioskTitleEntrance::setAnimation(KioskSlide::TitleAnimation animation) {
+void KioskTitleEntrance::setAnimation(KioskSlide::TitleAnimation animation)
+{
     if (m_animation == animation)
         return;
     m_animation = animation;
@@ -31,7 +36,8 @@ void KioskTitleEntrance::setAnimation(KioskSlide::TitleAnimation animation) {
     replay();
 }
 
-void KioskTitleEntrance::setSlide(const KioskSlide &slide) {
+void KioskTitleEntrance::setSlide(const KioskSlide &slide)
+{
     if (m_slide == slide)
         return;
     m_slide = slide;
@@ -39,7 +45,8 @@ void KioskTitleEntrance::setSlide(const KioskSlide &slide) {
     setAnimation(slide.titleAnimation);
 }
 
-void KioskTitleEntrance::setDuration(int duration) {
+void KioskTitleEntrance::setDuration(int duration)
+{
     if (m_duration == duration)
         return;
     m_duration = duration;
@@ -48,7 +55,8 @@ void KioskTitleEntrance::setDuration(int duration) {
     Q_EMIT durationChanged();
 }
 
-void KioskTitleEntrance::setReduced(bool reduced) {
+void KioskTitleEntrance::setReduced(bool reduced)
+{
     if (m_reduced == reduced)
         return;
     m_reduced = reduced;
@@ -59,7 +67,8 @@ void KioskTitleEntrance::setReduced(bool reduced) {
     }
 }
 
-void KioskTitleEntrance::setShown(bool shown) {
+void KioskTitleEntrance::setShown(bool shown)
+{
     if (m_shown == shown)
         return;
     m_shown = shown;
@@ -67,7 +76,8 @@ void KioskTitleEntrance::setShown(bool shown) {
     scheduleBegin();
 }
 
-void KioskTitleEntrance::setCompact(bool compact) {
+void KioskTitleEntrance::setCompact(bool compact)
+{
     if (m_compact == compact)
         return;
     m_compact = compact;
@@ -75,16 +85,19 @@ void KioskTitleEntrance::setCompact(bool compact) {
     Q_EMIT frameChanged();
 }
 
-bool KioskTitleEntrance::running() const {
+bool KioskTitleEntrance::running() const
+{
     return m_run && m_run->state() == QAbstractAnimation::Running;
 }
 
-void KioskTitleEntrance::componentComplete() {
+void KioskTitleEntrance::componentComplete()
+{
     m_complete = true;
     replay();
 }
 
-void KioskTitleEntrance::replay() {
+void KioskTitleEntrance::replay()
+{
     // Before completion the bindings are still arriving: componentComplete() owes the first entrance.
     if (!m_complete)
         return;
@@ -95,7 +108,8 @@ void KioskTitleEntrance::replay() {
     scheduleBegin();
 }
 
-void KioskTitleEntrance::scheduleBegin() {
+void KioskTitleEntrance::scheduleBegin()
+{
     if (!m_pending || !m_shown || m_beginQueued)
         return;
     // Queued: a key and an animation changed in the same turn make one entrance, not two.
@@ -103,7 +117,8 @@ void KioskTitleEntrance::scheduleBegin() {
     QMetaObject::invokeMethod(this, &KioskTitleEntrance::begin, Qt::QueuedConnection);
 }
 
-void KioskTitleEntrance::begin() {
+void KioskTitleEntrance::begin()
+{
     m_beginQueued = false;
     if (!m_pending || !m_shown)
         return;
@@ -127,12 +142,14 @@ void KioskTitleEntrance::begin() {
     m_run->start();
 }
 
-void KioskTitleEntrance::stop() {
+void KioskTitleEntrance::stop()
+{
     if (m_run)
         m_run->stop();
 }
 
-void KioskTitleEntrance::setProgress(double progress) {
+void KioskTitleEntrance::setProgress(double progress)
+{
     if (m_progress == progress)
         return;
     m_progress = progress;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "kiosk_slide.h"
-#include "kiosk_title_entrance_frame.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
+
+#include "kiosk_slide.h"
+#include "kiosk_title_entrance_frame.h"
 
 class QVariantAnimation;
 
@@ -57,7 +58,8 @@ public:
     bool running() const;
     /// How many entrances began, an instant one under reduced motion included.
     int replayCount() const { return m_replayCount; }
-    KioskTitleEntranceFrame frame() const {
+    KioskTitleEntranceFrame frame() const
+    {
         return KioskTitleEntranceFrame::at(m_animation, m_progress, m_compact);
     }
 

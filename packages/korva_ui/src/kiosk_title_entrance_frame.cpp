@@ -1,18 +1,20 @@
 #include "kiosk_title_entrance_frame.h"
 
-#include "korva_easing.h"
-
 #include <algorithm>
 #include <cmath>
 
-double KioskTitleEntranceFrame::sweepOpacityAt(double t) {
+#include "korva_easing.h"
+
+double KioskTitleEntranceFrame::sweepOpacityAt(double t)
+{
     if (!(t > 0) || t >= 1)
         return 0;
     return 0.28 * std::clamp(1 - 1.6 * std::abs(t - 0.5), 0.0, 1.0);
 }
 
 KioskTitleEntranceFrame KioskTitleEntranceFrame::at(KioskSlide::TitleAnimation animation, double t,
-                                                    bool compact) {
+                                                    bool compact)
+{
     KioskTitleEntranceFrame frame;
     const double progress = std::clamp(t, 0.0, 1.0);
     // Written as distances from rest, so that t = 1 is the block at rest exactly.

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "kiosk_slide.h"
-
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
+
+#include "kiosk_slide.h"
 
 /// @brief How a slide's text block is drawn at one moment of its entrance: opacity, scale (about the
 /// middle of its start edge), downward offset and, for the shimmer, the light band sweeping across it.

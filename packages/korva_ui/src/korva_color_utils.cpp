@@ -1,7 +1,6 @@
 #include "korva_color_utils.h"
 
 #include <cmath>
-
 #include <QtNumeric>
 
 namespace {
@@ -16,7 +15,8 @@ double KorvaColorUtils::relativeLuminance(const QColor &color)
     if (!color.isValid())
         return qQNaN();
     const QColor rgb = color.toRgb();
-    return 0.2126 * linearized(rgb.redF()) + 0.7152 * linearized(rgb.greenF()) + 0.0722 * linearized(rgb.blueF());
+    return 0.2126 * linearized(rgb.redF()) + 0.7152 * linearized(rgb.greenF()) +
+           0.0722 * linearized(rgb.blueF());
 }
 
 QColor KorvaColorUtils::contrastInkOn(const QColor &background)

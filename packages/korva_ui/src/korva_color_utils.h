@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QVariant>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;

@@ -51,4 +51,7 @@ KorvaCornerCaps::KorvaCornerCaps(QQmlEngine *engine)
         engine->addImageProvider(KorvaCornerCapProvider::name(), new KorvaCornerCapProvider);
 }
 
-KorvaCornerCaps *KorvaCornerCaps::create(QQmlEngine *engine, QJSEngine *) { return new KorvaCornerCaps(engine); }
+KorvaCornerCaps *KorvaCornerCaps::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new KorvaCornerCaps(engine);
+}

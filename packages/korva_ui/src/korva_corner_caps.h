@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QQuickImageProvider>
 #include <QUrl>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -17,7 +18,10 @@ class QQmlEngine;
 /// mask, so both scene graphs draw it as four small textures whatever moves underneath.
 class KorvaCornerCapProvider : public QQuickImageProvider {
 public:
-    KorvaCornerCapProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    KorvaCornerCapProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
     /// The cap at this many pixels a side (the radius times the device pixel ratio).

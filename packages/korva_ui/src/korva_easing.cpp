@@ -6,19 +6,22 @@
 namespace {
 
 /// One coordinate of the curve at parameter s, for control values a and b (ends 0 and 1).
-double bezier(double a, double b, double s) {
+double bezier(double a, double b, double s)
+{
     const double r = 1 - s;
     return 3 * r * r * s * a + 3 * r * s * s * b + s * s * s;
 }
 
-double bezierSlope(double a, double b, double s) {
+double bezierSlope(double a, double b, double s)
+{
     const double r = 1 - s;
     return 3 * r * r * a + 6 * r * s * (b - a) + 3 * s * s * (1 - b);
 }
 
 /// The parameter whose x is `x`: x(s) is monotonic for control x values within 0–1. Newton's method,
 /// then bisection where the slope is too flat for it.
-double parameterFor(double x1, double x2, double x) {
+double parameterFor(double x1, double x2, double x)
+{
     constexpr double precision = 1e-7;
     double s = x;
     for (int i = 0; i < 8; ++i) {
@@ -47,7 +50,8 @@ double parameterFor(double x1, double x2, double x) {
 
 namespace KorvaEasing {
 
-double cubicBezier(double x1, double y1, double x2, double y2, double t) {
+double cubicBezier(double x1, double y1, double x2, double y2, double t)
+{
     if (!(t > 0))
         return 0;
     if (t >= 1)
@@ -56,15 +60,18 @@ double cubicBezier(double x1, double y1, double x2, double y2, double t) {
     return bezier(y1, y2, s);
 }
 
-double easeOut(double t) {
+double easeOut(double t)
+{
     return cubicBezier(0, 0, 0.58, 1, t);
 }
 
-double easeOutBack(double t) {
+double easeOutBack(double t)
+{
     return cubicBezier(0.175, 0.885, 0.32, 1.275, t);
 }
 
-double easeOutCubic(double t) {
+double easeOutCubic(double t)
+{
     return cubicBezier(0.215, 0.61, 0.355, 1, t);
 }
 

@@ -29,7 +29,8 @@ bool KorvaFonts::registerBundledFonts()
         }
     }
     complete = complete && loaded > 0;
-    QFont::insertSubstitutions(textFamily(), {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Color Emoji")});
+    QFont::insertSubstitutions(textFamily(),
+                               {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Color Emoji")});
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QFont font(textFamily());
         font.setStyleStrategy(QFont::PreferAntialias);

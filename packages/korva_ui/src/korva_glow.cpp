@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <QQmlEngine>
+#include <vector>
 
 namespace {
 
@@ -34,8 +33,8 @@ std::vector<double> axisLight(int length, double ramp)
 
 } // namespace
 
-KorvaGlowGeometry KorvaGlowGeometry::forItem(const QSizeF &item, double glowRadius, double spread, double cornerRadius,
-                                             const QColor &color)
+KorvaGlowGeometry KorvaGlowGeometry::forItem(const QSizeF &item, double glowRadius, double spread,
+                                             double cornerRadius, const QColor &color)
 {
     KorvaGlowGeometry g;
     if (item.isEmpty() || !color.isValid() || color.alpha() == 0)
@@ -57,7 +56,8 @@ KorvaGlowGeometry KorvaGlowGeometry::forItem(const QSizeF &item, double glowRadi
         g.border = border;
     else
         g.picture.size = QSize(int(std::ceil(glow.width())), int(std::ceil(glow.height())));
-    g.source = QUrl(QStringLiteral("image://%1/%2").arg(KorvaGlowImageProvider::name(), pictureId(g.picture)));
+    g.source =
+        QUrl(QStringLiteral("image://%1/%2").arg(KorvaGlowImageProvider::name(), pictureId(g.picture)));
     return g;
 }
 
@@ -88,9 +88,9 @@ std::optional<KorvaGlowGeometry::Picture> KorvaGlowGeometry::pictureFromId(const
         picture.size = QSize(size[0].toInt(&widthOk), size[1].toInt(&heightOk));
     // A picture of its own size is at most 8K by 8K.
     constexpr int largest = 8192;
-    if (!rampOk || !spreadOk || !widthOk || !heightOk || !picture.color.isValid() || picture.ramp < 0
-        || picture.ramp > largest / 2 || picture.spread < 0 || picture.spread > 1 || picture.size.width() < 0
-        || picture.size.height() < 0 || picture.size.width() > largest || picture.size.height() > largest)
+    if (!rampOk || !spreadOk || !widthOk || !heightOk || !picture.color.isValid() || picture.ramp < 0 ||
+        picture.ramp > largest / 2 || picture.spread < 0 || picture.spread > 1 || picture.size.width() < 0 ||
+        picture.size.height() < 0 || picture.size.width() > largest || picture.size.height() > largest)
         return std::nullopt;
     return picture;
 }
@@ -114,8 +114,8 @@ QImage KorvaGlowGeometry::render(const Picture &picture)
         for (int x = 0; x < size.width(); ++x) {
             const double light = linearStep(edge, 1 - edge, across[size_t(x)] * down[size_t(y)]);
             const double k = 255 * light * light;
-            line[x] = qRgba(int(std::lround(red * k)), int(std::lround(green * k)), int(std::lround(blue * k)),
-                            int(std::lround(alpha * k)));
+            line[x] = qRgba(int(std::lround(red * k)), int(std::lround(green * k)),
+                            int(std::lround(blue * k)), int(std::lround(alpha * k)));
         }
     }
     return image;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <optional>
-
 #include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QQuickImageProvider>
 #include <QSize>
 #include <QUrl>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -39,8 +39,8 @@ public:
     };
 
     /// For an item of that size, with RectangularGlow's glowRadius, spread (0 to 1) and cornerRadius.
-    static KorvaGlowGeometry forItem(const QSizeF &item, double glowRadius, double spread, double cornerRadius,
-                                     const QColor &color);
+    static KorvaGlowGeometry forItem(const QSizeF &item, double glowRadius, double spread,
+                                     double cornerRadius, const QColor &color);
 
     /// The provider's id for a picture, and back; none for an id that names no picture.
     static QString pictureId(const Picture &picture);
@@ -62,7 +62,10 @@ public:
 /// @brief Serves image://korva-glow/ pictures, made on request (a few hundred pixels; cached by Qt Quick).
 class KorvaGlowImageProvider : public QQuickImageProvider {
 public:
-    KorvaGlowImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    KorvaGlowImageProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
     static QString name() { return QStringLiteral("korva-glow"); }
@@ -77,7 +80,7 @@ class KorvaGlow : public QObject {
 public:
     /// Not static: QML makes the singleton (and so the provider) before calling it.
     Q_INVOKABLE KorvaGlowGeometry geometry(double width, double height, double glowRadius, double spread,
-                                                  double cornerRadius, const QColor &color) const
+                                           double cornerRadius, const QColor &color) const
     {
         return KorvaGlowGeometry::forItem(QSizeF(width, height), glowRadius, spread, cornerRadius, color);
     }

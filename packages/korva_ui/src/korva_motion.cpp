@@ -2,4 +2,8 @@
 
 #include "reduced_motion.h"
 
-KorvaMotion::KorvaMotion(QObject *parent) : QObject(parent), m_reduced(ReducedMotion::systemPrefersReducedMotion()) {}
+KorvaMotion::KorvaMotion(QObject *parent)
+    : QObject(parent)
+    , m_reduced(ReducedMotion::systemPrefersReducedMotion())
+{
+}

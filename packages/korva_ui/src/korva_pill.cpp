@@ -4,11 +4,13 @@
 #include <QPainter>
 
 KorvaPill::KorvaPill(QQuickItem *parent)
-    : QQuickPaintedItem(parent) {
+    : QQuickPaintedItem(parent)
+{
     setAntialiasing(true);
 }
 
-void KorvaPill::setColor(const QColor &color) {
+void KorvaPill::setColor(const QColor &color)
+{
     if (m_color == color)
         return;
     m_color = color;
@@ -16,7 +18,8 @@ void KorvaPill::setColor(const QColor &color) {
     update();
 }
 
-void KorvaPill::setBorderColor(const QColor &color) {
+void KorvaPill::setBorderColor(const QColor &color)
+{
     if (m_borderColor == color)
         return;
     m_borderColor = color;
@@ -24,7 +27,8 @@ void KorvaPill::setBorderColor(const QColor &color) {
     update();
 }
 
-void KorvaPill::setBorderWidth(double width) {
+void KorvaPill::setBorderWidth(double width)
+{
     if (m_borderWidth == width)
         return;
     m_borderWidth = width;
@@ -32,7 +36,8 @@ void KorvaPill::setBorderWidth(double width) {
     update();
 }
 
-void KorvaPill::paint(QPainter *painter) {
+void KorvaPill::paint(QPainter *painter)
+{
     const QRectF box(0, 0, width(), height());
     if (box.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief A pill: a rectangle with fully rounded ends, filled and optionally outlined.

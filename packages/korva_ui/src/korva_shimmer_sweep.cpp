@@ -9,7 +9,8 @@
 
 namespace {
 
-QColor white(double opacity) {
+QColor white(double opacity)
+{
     QColor color(Qt::white);
     color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
     return color;
@@ -18,13 +19,15 @@ QColor white(double opacity) {
 } // namespace
 
 KorvaShimmerSweep::KorvaShimmerSweep(QQuickItem *parent)
-    : QQuickItem(parent) {
+    : QQuickItem(parent)
+{
     setFlag(ItemHasContents);
 }
 
 KorvaShimmerSweep::~KorvaShimmerSweep() = default;
 
-void KorvaShimmerSweep::setSource(QQuickItem *source) {
+void KorvaShimmerSweep::setSource(QQuickItem *source)
+{
     if (m_source == source)
         return;
     disconnect(m_widthWatch);
@@ -44,7 +47,8 @@ void KorvaShimmerSweep::setSource(QQuickItem *source) {
         grabSource();
 }
 
-void KorvaShimmerSweep::setActive(bool active) {
+void KorvaShimmerSweep::setActive(bool active)
+{
     if (m_active == active)
         return;
     m_active = active;
@@ -55,7 +59,8 @@ void KorvaShimmerSweep::setActive(bool active) {
         release();
 }
 
-void KorvaShimmerSweep::setPosition(double position) {
+void KorvaShimmerSweep::setPosition(double position)
+{
     if (m_position == position)
         return;
     m_position = position;
@@ -64,7 +69,8 @@ void KorvaShimmerSweep::setPosition(double position) {
         update();
 }
 
-void KorvaShimmerSweep::setBandOpacity(double opacity) {
+void KorvaShimmerSweep::setBandOpacity(double opacity)
+{
     if (m_bandOpacity == opacity)
         return;
     m_bandOpacity = opacity;
@@ -74,7 +80,8 @@ void KorvaShimmerSweep::setBandOpacity(double opacity) {
         update();
 }
 
-QImage KorvaShimmerSweep::compose(const QImage &mask, double position, double opacity) {
+QImage KorvaShimmerSweep::compose(const QImage &mask, double position, double opacity)
+{
     QImage band(mask.size(), QImage::Format_ARGB32_Premultiplied);
     band.fill(Qt::transparent);
     if (band.isNull() || !(opacity > 0))
@@ -96,7 +103,8 @@ QImage KorvaShimmerSweep::compose(const QImage &mask, double position, double op
     return band;
 }
 
-QImage KorvaShimmerSweep::maskUnderSelf() const {
+QImage KorvaShimmerSweep::maskUnderSelf() const
+{
     if (!m_source || m_source->width() <= 0 || m_source->height() <= 0)
         return QImage();
     // The picture is the source's box at the picture's own resolution.
@@ -109,7 +117,8 @@ QImage KorvaShimmerSweep::maskUnderSelf() const {
     return pixels == m_mask.rect() ? m_mask : m_mask.copy(pixels);
 }
 
-void KorvaShimmerSweep::grabSource() {
+void KorvaShimmerSweep::grabSource()
+{
     m_grab.reset();
     if (!m_source || !m_source->window() || m_source->width() <= 0 || m_source->height() <= 0)
         return;
@@ -127,14 +136,16 @@ void KorvaShimmerSweep::grabSource() {
     });
 }
 
-void KorvaShimmerSweep::release() {
+void KorvaShimmerSweep::release()
+{
     m_grab.reset();
     m_mask = QImage();
     updateShowing();
     update();
 }
 
-void KorvaShimmerSweep::updateShowing() {
+void KorvaShimmerSweep::updateShowing()
+{
     const bool showing = m_active && !m_mask.isNull() && m_bandOpacity > 0;
     if (m_showing == showing)
         return;
@@ -142,7 +153,8 @@ void KorvaShimmerSweep::updateShowing() {
     Q_EMIT showingChanged();
 }
 
-QSGNode *KorvaShimmerSweep::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
+QSGNode *KorvaShimmerSweep::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
     if (!m_showing || width() <= 0 || height() <= 0) {
         delete oldNode;
         return nullptr;

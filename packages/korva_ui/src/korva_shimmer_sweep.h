@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QSharedPointer>
+
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItemGrabResult;

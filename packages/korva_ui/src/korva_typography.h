@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QObject>
 #include <QtNumeric>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -19,7 +20,8 @@ class KorvaTypography : public QObject {
 
 public:
     /// A weight outside 1–1000 and a NaN letter spacing stay unset (inherited).
-    Q_INVOKABLE static QFont tabularFigures(double pixelSize, int weight = -1, double letterSpacing = qQNaN());
+    Q_INVOKABLE static QFont tabularFigures(double pixelSize, int weight = -1,
+                                            double letterSpacing = qQNaN());
 
     static KorvaTypography *create(QQmlEngine *, QJSEngine *) { return new KorvaTypography; }
 };

@@ -1,12 +1,11 @@
 #include <memory>
-
 #include <QPointer>
-
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "qml_warning_support.h"
@@ -48,7 +47,10 @@ struct Scene {
         root->setProperty("label", label);
         root->setProperty("key", key);
     }
-    QList<QQuickItem *> instances() const { return root->findChildren<QQuickItem *>(QStringLiteral("instance")); }
+    QList<QQuickItem *> instances() const
+    {
+        return root->findChildren<QQuickItem *>(QStringLiteral("instance"));
+    }
     QQuickItem *current() const { return root->property("current").value<QQuickItem *>(); }
 };
 

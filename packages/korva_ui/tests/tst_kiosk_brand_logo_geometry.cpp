@@ -22,32 +22,35 @@ private Q_SLOTS:
         QTest::addColumn<double>("emblemSize");
         using F = KioskBrandLogoGeometry::FrameKind;
 
-        QTest::newRow("logo, no frame") << 50.0 << true << QStringLiteral("none") << F::None << 0.0 << 0.0 << 0.0
-                                        << QStringLiteral("-") << QStringLiteral("-") << 0.0 << 28.0;
-        QTest::newRow("emblem alone, larger") << 50.0 << false << QStringLiteral("none") << F::None << 0.0 << 0.0
-                                              << 0.0 << QStringLiteral("-") << QStringLiteral("-") << 0.0 << 36.0;
-        QTest::newRow("logo in a circle") << 50.0 << true << QStringLiteral("circle") << F::Circle << 25.0 << 5.0
-                                          << 20.0 << QStringLiteral("k35") << QStringLiteral("w38") << 1.5 << 28.0;
-        QTest::newRow("large circle, padding capped") << 200.0 << true << QStringLiteral("circle") << F::Circle
-                                                      << 100.0 << 12.0 << 88.0 << QStringLiteral("k35")
-                                                      << QStringLiteral("w38") << 1.5 << 112.0;
-        QTest::newRow("small circle, padding floored") << 20.0 << true << QStringLiteral("circle") << F::Circle
-                                                       << 10.0 << 3.0 << 7.0 << QStringLiteral("k35")
-                                                       << QStringLiteral("w38") << 1.5 << 11.2;
-        QTest::newRow("emblem in a circle") << 50.0 << false << QStringLiteral("circle") << F::Circle << 25.0 << 0.0
-                                            << 0.0 << QStringLiteral("w14") << QStringLiteral("w32") << 1.2 << 28.0;
-        QTest::newRow("logo in a rounded square") << 50.0 << true << QStringLiteral("rounded") << F::RoundedSquare
-                                                  << 11.0 << 4.0 << 9.0 << QStringLiteral("k32")
-                                                  << QStringLiteral("w32") << 1.3 << 28.0;
-        QTest::newRow("large square, radius capped") << 200.0 << true << QStringLiteral("square")
-                                                     << F::RoundedSquare << 26.0 << 10.0 << 24.0
-                                                     << QStringLiteral("k32") << QStringLiteral("w32") << 1.3 << 112.0;
-        QTest::newRow("small square, radius floored") << 20.0 << true << QString() << F::RoundedSquare << 8.0 << 3.0
-                                                      << 6.0 << QStringLiteral("k32") << QStringLiteral("w32") << 1.3
-                                                      << 11.2;
-        QTest::newRow("emblem in a rounded square") << 50.0 << false << QStringLiteral("Circle") << F::RoundedSquare
-                                                    << 11.0 << 0.0 << 0.0 << QStringLiteral("w14")
-                                                    << QStringLiteral("w32") << 1.2 << 28.0;
+        QTest::newRow("logo, no frame") << 50.0 << true << QStringLiteral("none") << F::None << 0.0 << 0.0
+                                        << 0.0 << QStringLiteral("-") << QStringLiteral("-") << 0.0 << 28.0;
+        QTest::newRow("emblem alone, larger")
+            << 50.0 << false << QStringLiteral("none") << F::None << 0.0 << 0.0 << 0.0 << QStringLiteral("-")
+            << QStringLiteral("-") << 0.0 << 36.0;
+        QTest::newRow("logo in a circle")
+            << 50.0 << true << QStringLiteral("circle") << F::Circle << 25.0 << 5.0 << 20.0
+            << QStringLiteral("k35") << QStringLiteral("w38") << 1.5 << 28.0;
+        QTest::newRow("large circle, padding capped")
+            << 200.0 << true << QStringLiteral("circle") << F::Circle << 100.0 << 12.0 << 88.0
+            << QStringLiteral("k35") << QStringLiteral("w38") << 1.5 << 112.0;
+        QTest::newRow("small circle, padding floored")
+            << 20.0 << true << QStringLiteral("circle") << F::Circle << 10.0 << 3.0 << 7.0
+            << QStringLiteral("k35") << QStringLiteral("w38") << 1.5 << 11.2;
+        QTest::newRow("emblem in a circle")
+            << 50.0 << false << QStringLiteral("circle") << F::Circle << 25.0 << 0.0 << 0.0
+            << QStringLiteral("w14") << QStringLiteral("w32") << 1.2 << 28.0;
+        QTest::newRow("logo in a rounded square")
+            << 50.0 << true << QStringLiteral("rounded") << F::RoundedSquare << 11.0 << 4.0 << 9.0
+            << QStringLiteral("k32") << QStringLiteral("w32") << 1.3 << 28.0;
+        QTest::newRow("large square, radius capped")
+            << 200.0 << true << QStringLiteral("square") << F::RoundedSquare << 26.0 << 10.0 << 24.0
+            << QStringLiteral("k32") << QStringLiteral("w32") << 1.3 << 112.0;
+        QTest::newRow("small square, radius floored")
+            << 20.0 << true << QString() << F::RoundedSquare << 8.0 << 3.0 << 6.0 << QStringLiteral("k32")
+            << QStringLiteral("w32") << 1.3 << 11.2;
+        QTest::newRow("emblem in a rounded square")
+            << 50.0 << false << QStringLiteral("Circle") << F::RoundedSquare << 11.0 << 0.0 << 0.0
+            << QStringLiteral("w14") << QStringLiteral("w32") << 1.2 << 28.0;
     }
     void geometry()
     {
@@ -98,8 +101,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("brandName");
         QTest::addColumn<QString>("announced");
-        QTest::newRow("title") << QStringLiteral(" Chez Amal ") << QStringLiteral("Brand") << QStringLiteral("Chez Amal");
-        QTest::newRow("blank title, brand") << QStringLiteral("  ") << QStringLiteral(" Brand ") << QStringLiteral("Brand");
+        QTest::newRow("title") << QStringLiteral(" Chez Amal ") << QStringLiteral("Brand")
+                               << QStringLiteral("Chez Amal");
+        QTest::newRow("blank title, brand")
+            << QStringLiteral("  ") << QStringLiteral(" Brand ") << QStringLiteral("Brand");
         QTest::newRow("nothing") << QStringLiteral(" ") << QStringLiteral(" ") << QString();
     }
     void announcedName()
@@ -121,9 +126,9 @@ private:
     {
         if (color.alpha() == 0)
             return QStringLiteral("-");
-        const QString base = color.rgb() == QColor(Qt::white).rgb() ? QStringLiteral("w")
-            : color.rgb() == QColor(Qt::black).rgb()               ? QStringLiteral("k")
-                                                                   : color.name();
+        const QString base = color.rgb() == QColor(Qt::white).rgb()   ? QStringLiteral("w")
+                             : color.rgb() == QColor(Qt::black).rgb() ? QStringLiteral("k")
+                                                                      : color.name();
         return base + QString::number(qRound(color.alphaF() * 100));
     }
 };

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <memory>
-
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -12,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "korva_fonts.h"
@@ -105,8 +105,10 @@ private Q_SLOTS:
         QFETCH(QString, frameStyle);
         QFETCH(bool, framed);
         QFETCH(int, emblemPixelSize);
-        auto logo = make(QStringLiteral("KioskBrandLogo { size: 50; logoPath: '  '; emblemIcon: 'lunch_dining'; frameStyle: '%1' }")
-                             .arg(frameStyle));
+        auto logo = make(
+            QStringLiteral(
+                "KioskBrandLogo { size: 50; logoPath: '  '; emblemIcon: 'lunch_dining'; frameStyle: '%1' }")
+                .arg(frameStyle));
         QVERIFY(logo);
         QQuickItem *emblem = child(logo.get(), "kiosk_brand_logo_emblem");
         QVERIFY(emblem);
@@ -124,8 +126,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("brandName");
         QTest::addColumn<QString>("name");
-        QTest::newRow("title") << QStringLiteral(" Chez Amal ") << QStringLiteral("Brand") << QStringLiteral("Chez Amal");
-        QTest::newRow("brand name") << QStringLiteral(" ") << QStringLiteral(" Brand ") << QStringLiteral("Brand");
+        QTest::newRow("title") << QStringLiteral(" Chez Amal ") << QStringLiteral("Brand")
+                               << QStringLiteral("Chez Amal");
+        QTest::newRow("brand name") << QStringLiteral(" ") << QStringLiteral(" Brand ")
+                                    << QStringLiteral("Brand");
         QTest::newRow("nothing to announce") << QString() << QStringLiteral("  ") << QString();
     }
     void logoIsAnnouncedByItsName()
@@ -133,14 +137,15 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, brandName);
         QFETCH(QString, name);
-        auto probe = make(QStringLiteral("Item {\n"
-                                         "    property alias logo: logo\n"
-                                         "    readonly property string announced: logo.Accessible.name\n"
-                                         "    readonly property bool ignored: logo.Accessible.ignored\n"
-                                         "    readonly property bool graphic: logo.Accessible.role === Accessible.Graphic\n"
-                                         "    KioskBrandLogo { id: logo; title: '%1'; brandName: '%2' }\n"
-                                         "}")
-                              .arg(title, brandName));
+        auto probe = make(
+            QStringLiteral("Item {\n"
+                           "    property alias logo: logo\n"
+                           "    readonly property string announced: logo.Accessible.name\n"
+                           "    readonly property bool ignored: logo.Accessible.ignored\n"
+                           "    readonly property bool graphic: logo.Accessible.role === Accessible.Graphic\n"
+                           "    KioskBrandLogo { id: logo; title: '%1'; brandName: '%2' }\n"
+                           "}")
+                .arg(title, brandName));
         QVERIFY(probe);
         QCOMPARE(probe->property("ignored").toBool(), name.isEmpty());
         if (!name.isEmpty()) {
@@ -177,7 +182,8 @@ private Q_SLOTS:
     void surfaceFallsBackWhenThePictureCannotBeRead()
     {
         QFETCH(QByteArray, bytes);
-        const QString name = QStringLiteral("unreadable_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString name =
+            QStringLiteral("unreadable_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-');
         QFile file(m_dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
@@ -200,14 +206,15 @@ private Q_SLOTS:
         const QString tall = picture(QStringLiteral("tall.png"), 50, 100);
         QVERIFY(!wide.isEmpty() && !tall.isEmpty());
         // A QML resolver: an untyped function whose null answer leaves the path as it is.
-        auto surface = make(QStringLiteral("KioskMediaSurface {\n"
-                                           "    width: 80; height: 60\n"
-                                           "    fit: 'contain'\n"
-                                           "    path: ' %1 '\n"
-                                           "    resolver: QtObject { function resolveMediaPath(raw) { return null } }\n"
-                                           "    fallback: Rectangle { objectName: 'fallback_marker' }\n"
-                                           "}")
-                                .arg(wide));
+        auto surface =
+            make(QStringLiteral("KioskMediaSurface {\n"
+                                "    width: 80; height: 60\n"
+                                "    fit: 'contain'\n"
+                                "    path: ' %1 '\n"
+                                "    resolver: QtObject { function resolveMediaPath(raw) { return null } }\n"
+                                "    fallback: Rectangle { objectName: 'fallback_marker' }\n"
+                                "}")
+                     .arg(wide));
         QVERIFY(surface);
         QTRY_VERIFY(visibleReadyPicture(surface.get()));
         QCOMPARE(surface->property("pictureSize").toSizeF(), QSizeF(400, 100));
@@ -227,7 +234,9 @@ private Q_SLOTS:
         QVERIFY(!fallback);
         const QList<QQuickItem *> all = pictures(surface.get());
         QCOMPARE(std::count_if(all.begin(), all.end(),
-                               [](QQuickItem *item) { return item->isVisible() && item->property("status").toInt() == 1; }),
+                               [](QQuickItem *item) {
+                                   return item->isVisible() && item->property("status").toInt() == 1;
+                               }),
                  1);
     }
 
@@ -244,9 +253,10 @@ private Q_SLOTS:
         QFETCH(int, pictureWidth);
         QFETCH(int, pictureHeight);
         QFETCH(double, width);
-        const QString path = picture(QStringLiteral("logo_%1x%2.png").arg(pictureWidth).arg(pictureHeight), pictureWidth,
-                                     pictureHeight);
-        auto logo = make(QStringLiteral("KioskBrandLogo { size: 40; maxWidthFactor: 2.1; logoPath: '%1' }").arg(path));
+        const QString path = picture(QStringLiteral("logo_%1x%2.png").arg(pictureWidth).arg(pictureHeight),
+                                     pictureWidth, pictureHeight);
+        auto logo = make(
+            QStringLiteral("KioskBrandLogo { size: 40; maxWidthFactor: 2.1; logoPath: '%1' }").arg(path));
         QVERIFY(logo);
         QTRY_COMPARE(logo->implicitWidth(), width);
         QCOMPARE(logo->implicitHeight(), 40.0);
@@ -263,7 +273,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, frameStyle);
         const QString path = picture(QStringLiteral("square.png"), 64, 64);
-        auto logo = make(QStringLiteral("KioskBrandLogo { size: 100; frameStyle: '%1'; logoPath: '%2' }").arg(frameStyle, path));
+        auto logo = make(QStringLiteral("KioskBrandLogo { size: 100; frameStyle: '%1'; logoPath: '%2' }")
+                             .arg(frameStyle, path));
         QVERIFY(logo);
         QTRY_VERIFY(visibleReadyPicture(logo.get()));
         QCOMPARE(logo->implicitWidth(), 100.0);

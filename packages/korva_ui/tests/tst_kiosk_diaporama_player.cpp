@@ -1,6 +1,5 @@
 #include <functional>
 #include <memory>
-
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -9,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "item_tree.h"
@@ -22,7 +22,8 @@ Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 namespace {
 
 KioskPromoBanner slide(const QString &id, qint64 seconds = 6, const QString &imagePath = {},
-                       const QString &transition = QStringLiteral("kenBurns"), const QString &fit = QStringLiteral("cover"))
+                       const QString &transition = QStringLiteral("kenBurns"),
+                       const QString &fit = QStringLiteral("cover"))
 {
     KioskPromoBanner::Fields fields;
     fields.id = id;
@@ -69,19 +70,21 @@ class TestKioskDiaporamaPlayer : public QObject {
         QQmlComponent component(&m_engine);
         component.setData(QByteArrayLiteral("import QtQuick\nimport Korva.Ui\nKioskDiaporamaPlayer {}"),
                           QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("player.qml"))));
-        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.beginCreate(m_engine.rootContext())));
+        std::unique_ptr<QQuickItem> item(
+            qobject_cast<QQuickItem *>(component.beginCreate(m_engine.rootContext())));
         if (!item) {
             qWarning() << component.errors();
             return item;
         }
         // Initial properties replace the declarations' bindings, which completing would evaluate.
-        component.setInitialProperties(item.get(), {{QStringLiteral("deck"), QVariant::fromValue(KioskSlideDeck(list, {}))},
-                                                    {QStringLiteral("timeScale"), time},
-                                                    {QStringLiteral("reducedMotion"), reduced},
-                                                    {QStringLiteral("paddingLeft"), 48},
-                                                    {QStringLiteral("paddingTop"), 40},
-                                                    {QStringLiteral("paddingRight"), 48},
-                                                    {QStringLiteral("paddingBottom"), 48}});
+        component.setInitialProperties(
+            item.get(), {{QStringLiteral("deck"), QVariant::fromValue(KioskSlideDeck(list, {}))},
+                         {QStringLiteral("timeScale"), time},
+                         {QStringLiteral("reducedMotion"), reduced},
+                         {QStringLiteral("paddingLeft"), 48},
+                         {QStringLiteral("paddingTop"), 40},
+                         {QStringLiteral("paddingRight"), 48},
+                         {QStringLiteral("paddingBottom"), 48}});
         item->setSize(QSizeF(size));
         item->setParentItem(m_window.contentItem());
         component.completeCreate();
@@ -98,10 +101,15 @@ class TestKioskDiaporamaPlayer : public QObject {
     {
         player->setProperty("deck", QVariant::fromValue(KioskSlideDeck(list, {})));
     }
-    static QQuickItem *named(QQuickItem *root, const QString &name) { return KorvaItemTree::firstItemNamed(root, name); }
+    static QQuickItem *named(QQuickItem *root, const QString &name)
+    {
+        return KorvaItemTree::firstItemNamed(root, name);
+    }
     static QQuickItem *shownSlide(QQuickItem *player)
     {
-        return named(player, QStringLiteral("kiosk_diaporama_switch"))->property("current").value<QQuickItem *>();
+        return named(player, QStringLiteral("kiosk_diaporama_switch"))
+            ->property("current")
+            .value<QQuickItem *>();
     }
 
 public Q_SLOTS:
@@ -204,10 +212,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fit");
         QTest::addColumn<bool>("viaResolver");
         QTest::addColumn<bool>("kenBurns");
-        QTest::newRow("still picture") << "still.png" << "cover" << false << true;
-        QTest::newRow("animated GIF") << "loop.gif" << "cover" << false << false;
-        QTest::newRow("contained picture") << "still.png" << "contain" << false << false;
-        QTest::newRow("resolved to a moving WebP") << "clip.webp" << "cover" << true << false;
+        QTest::newRow("still picture") << "still.png"
+                                       << "cover" << false << true;
+        QTest::newRow("animated GIF") << "loop.gif"
+                                      << "cover" << false << false;
+        QTest::newRow("contained picture") << "still.png"
+                                           << "contain" << false << false;
+        QTest::newRow("resolved to a moving WebP") << "clip.webp"
+                                                   << "cover" << true << false;
     }
     void noKenBurnsForMovingOrContainedPictures()
     {
@@ -226,9 +238,10 @@ private Q_SLOTS:
         FixedResolver resolver;
         resolver.file = file;
         // Through the resolver the slide names a media file the master knows; the name says nothing.
-        auto shown = player({slide(QStringLiteral("m"), 6, viaResolver ? QStringLiteral("media/brand/promo") : file,
-                                   QStringLiteral("kenBurns"), fit)},
-                            QSize(960, 540), 1);
+        auto shown =
+            player({slide(QStringLiteral("m"), 6, viaResolver ? QStringLiteral("media/brand/promo") : file,
+                          QStringLiteral("kenBurns"), fit)},
+                   QSize(960, 540), 1);
         if (viaResolver)
             shown->setProperty("resolver", QVariant::fromValue<QObject *>(&resolver));
         KioskDiaporamaState *state = stateOf(shown.get());
@@ -302,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(pill->height(), 4.0);
         QTRY_COMPARE(pill->width(), 18.0);
         // Insets clamped for a low player: the bottom at most 0.24 × 280.
-        const QRectF box = title->parentItem()->mapRectToItem(shown.get(), title->parentItem()->boundingRect());
+        const QRectF box =
+            title->parentItem()->mapRectToItem(shown.get(), title->parentItem()->boundingRect());
         QCOMPARE(box.bottom(), 280.0 - 36);
         QCOMPARE(box.left(), 28.0);
         QCOMPARE(box.top(), 20.0);
@@ -312,7 +326,8 @@ private Q_SLOTS:
     {
         const QString picture = m_dir.filePath(QStringLiteral("calm.png"));
         QImage(64, 36, QImage::Format_RGB32).save(picture);
-        auto shown = player({slide(QStringLiteral("a"), 6, picture), slide(QStringLiteral("b"), 6, {}, QStringLiteral("slide"))},
+        auto shown = player({slide(QStringLiteral("a"), 6, picture),
+                             slide(QStringLiteral("b"), 6, {}, QStringLiteral("slide"))},
                             QSize(960, 540), 1, true);
         KioskDiaporamaState *state = stateOf(shown.get());
         QVERIFY(!state->kenBurnsRunning());
@@ -321,13 +336,17 @@ private Q_SLOTS:
         QCOMPARE(title->property("progress").toDouble(), 1.0);
         QQuickItem *switcher = named(shown.get(), QStringLiteral("kiosk_diaporama_switch"));
         state->goToSlide(1);
-        QTRY_COMPARE(shownSlide(shown.get())->property("slide").value<KioskSlide>().animationKey, QStringLiteral("b_1"));
+        QTRY_COMPARE(shownSlide(shown.get())->property("slide").value<KioskSlide>().animationKey,
+                     QStringLiteral("b_1"));
         QVERIFY(!switcher->property("transitioning").toBool());
         QCOMPARE(shownSlide(shown.get())->x(), 0.0);
         QCOMPARE(shownSlide(shown.get())->opacity(), 1.0);
         QCOMPARE(title->property("progress").toDouble(), 1.0);
         QQuickItem *pill = named(shown.get(), QStringLiteral("kiosk_diaporama_dot_1"))
-                               ->property("contentItem").value<QQuickItem *>()->childItems().first();
+                               ->property("contentItem")
+                               .value<QQuickItem *>()
+                               ->childItems()
+                               .first();
         QCOMPARE(pill->width(), 30.0);
     }
 
@@ -345,7 +364,8 @@ private Q_SLOTS:
         QFETCH(QString, transition);
         QFETCH(double, startX);
         QFETCH(double, startScale);
-        auto shown = player({slide(QStringLiteral("a"), 20), slide(QStringLiteral("b"), 20, {}, transition)}, QSize(960, 540), 1);
+        auto shown = player({slide(QStringLiteral("a"), 20), slide(QStringLiteral("b"), 20, {}, transition)},
+                            QSize(960, 540), 1);
         KioskDiaporamaState *state = stateOf(shown.get());
         QQuickItem *outgoing = shownSlide(shown.get());
         QQuickItem *switcher = named(shown.get(), QStringLiteral("kiosk_diaporama_switch"));

@@ -60,43 +60,46 @@ private Q_SLOTS:
         QTest::addColumn<int>("calls");
         using Kind = KioskMediaSource::Kind;
 
-        QTest::newRow("blank, resolver not asked") << QStringLiteral("   ") << QString() << Kind::None << QString()
-                                                   << QString() << false << 0;
-        QTest::newRow("answer trimmed") << QStringLiteral(" logo ") << QStringLiteral("  {dir}/logo.png ") << Kind::File
-                                        << QStringLiteral("file://{dir}/logo.png") << QStringLiteral("{dir}/logo.png")
-                                        << false << 1;
-        QTest::newRow("no answer, trimmed input") << QStringLiteral(" {dir}/logo.png ") << QString() << Kind::File
-                                                  << QStringLiteral("file://{dir}/logo.png")
-                                                  << QStringLiteral("{dir}/logo.png") << false << 1;
-        QTest::newRow("blank answer, trimmed input") << QStringLiteral("{dir}/logo.png") << QStringLiteral("  ")
-                                                     << Kind::File << QStringLiteral("file://{dir}/logo.png")
-                                                     << QStringLiteral("{dir}/logo.png") << false << 1;
-        QTest::newRow("application asset") << QStringLiteral("assets/images/brand/mark one.png") << QString()
-                                           << Kind::Asset << QStringLiteral("qrc:/korva/assets/images/brand/mark one.png")
-                                           << QStringLiteral("assets/images/brand/mark one.png") << false << 1;
+        QTest::newRow("blank, resolver not asked")
+            << QStringLiteral("   ") << QString() << Kind::None << QString() << QString() << false << 0;
+        QTest::newRow("answer trimmed")
+            << QStringLiteral(" logo ") << QStringLiteral("  {dir}/logo.png ") << Kind::File
+            << QStringLiteral("file://{dir}/logo.png") << QStringLiteral("{dir}/logo.png") << false << 1;
+        QTest::newRow("no answer, trimmed input")
+            << QStringLiteral(" {dir}/logo.png ") << QString() << Kind::File
+            << QStringLiteral("file://{dir}/logo.png") << QStringLiteral("{dir}/logo.png") << false << 1;
+        QTest::newRow("blank answer, trimmed input")
+            << QStringLiteral("{dir}/logo.png") << QStringLiteral("  ") << Kind::File
+            << QStringLiteral("file://{dir}/logo.png") << QStringLiteral("{dir}/logo.png") << false << 1;
+        QTest::newRow("application asset")
+            << QStringLiteral("assets/images/brand/mark one.png") << QString() << Kind::Asset
+            << QStringLiteral("qrc:/korva/assets/images/brand/mark one.png")
+            << QStringLiteral("assets/images/brand/mark one.png") << false << 1;
         QTest::newRow("master url") << QStringLiteral("logo.png")
-                                    << QStringLiteral("http://127.0.0.1:8089/api/media/logo.png") << Kind::Remote
                                     << QStringLiteral("http://127.0.0.1:8089/api/media/logo.png")
-                                    << QStringLiteral("http://127.0.0.1:8089/api/media/logo.png") << false << 1;
-        QTest::newRow("secure url") << QStringLiteral("https://127.0.0.1/clip.gif") << QString() << Kind::Remote
-                                    << QStringLiteral("https://127.0.0.1/clip.gif")
+                                    << Kind::Remote
+                                    << QStringLiteral("http://127.0.0.1:8089/api/media/logo.png")
+                                    << QStringLiteral("http://127.0.0.1:8089/api/media/logo.png") << false
+                                    << 1;
+        QTest::newRow("secure url") << QStringLiteral("https://127.0.0.1/clip.gif") << QString()
+                                    << Kind::Remote << QStringLiteral("https://127.0.0.1/clip.gif")
                                     << QStringLiteral("https://127.0.0.1/clip.gif") << true << 1;
-        QTest::newRow("capital scheme is a missing file") << QStringLiteral("HTTP://127.0.0.1/logo.png") << QString()
-                                                          << Kind::None << QString()
-                                                          << QStringLiteral("HTTP://127.0.0.1/logo.png") << false << 1;
-        QTest::newRow("file uri") << QStringLiteral("logo") << QStringLiteral("file://{dir}/logo.png") << Kind::File
-                                  << QStringLiteral("file://{dir}/logo.png")
+        QTest::newRow("capital scheme is a missing file")
+            << QStringLiteral("HTTP://127.0.0.1/logo.png") << QString() << Kind::None << QString()
+            << QStringLiteral("HTTP://127.0.0.1/logo.png") << false << 1;
+        QTest::newRow("file uri") << QStringLiteral("logo") << QStringLiteral("file://{dir}/logo.png")
+                                  << Kind::File << QStringLiteral("file://{dir}/logo.png")
                                   << QStringLiteral("file://{dir}/logo.png") << false << 1;
-        QTest::newRow("animated file") << QStringLiteral("{dir}/clip.gif") << QString() << Kind::File
-                                       << QStringLiteral("file://{dir}/clip.gif") << QStringLiteral("{dir}/clip.gif")
-                                       << true << 1;
-        QTest::newRow("missing file") << QStringLiteral("{dir}/gone.png") << QString() << Kind::None << QString()
-                                      << QStringLiteral("{dir}/gone.png") << false << 1;
+        QTest::newRow("animated file")
+            << QStringLiteral("{dir}/clip.gif") << QString() << Kind::File
+            << QStringLiteral("file://{dir}/clip.gif") << QStringLiteral("{dir}/clip.gif") << true << 1;
+        QTest::newRow("missing file") << QStringLiteral("{dir}/gone.png") << QString() << Kind::None
+                                      << QString() << QStringLiteral("{dir}/gone.png") << false << 1;
         QTest::newRow("folder") << QStringLiteral("{dir}/folder") << QString() << Kind::None << QString()
                                 << QStringLiteral("{dir}/folder") << false << 1;
-        QTest::newRow("package path is not an asset") << QStringLiteral("packages/korva_ui/mark.png") << QString()
-                                                      << Kind::None << QString()
-                                                      << QStringLiteral("packages/korva_ui/mark.png") << false << 1;
+        QTest::newRow("package path is not an asset")
+            << QStringLiteral("packages/korva_ui/mark.png") << QString() << Kind::None << QString()
+            << QStringLiteral("packages/korva_ui/mark.png") << false << 1;
     }
     void effectivePath()
     {
@@ -155,7 +158,8 @@ private Q_SLOTS:
     void resolverAnnouncementsResolveAgain()
     {
         TableResolver resolver;
-        resolver.answers.insert(QStringLiteral("logo.png"), QStringLiteral("http://127.0.0.1:8089/api/media/logo.png"));
+        resolver.answers.insert(QStringLiteral("logo.png"),
+                                QStringLiteral("http://127.0.0.1:8089/api/media/logo.png"));
         KioskMediaSource media;
         media.setPath(QStringLiteral("logo.png"));
         media.setResolver(&resolver);
@@ -223,9 +227,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("vertical");
         QTest::newRow("centre") << int(Qt::AlignCenter) << int(Qt::AlignHCenter) << int(Qt::AlignVCenter);
         QTest::newRow("unset") << 0 << int(Qt::AlignHCenter) << int(Qt::AlignVCenter);
-        QTest::newRow("top left") << int(Qt::AlignTop | Qt::AlignLeft) << int(Qt::AlignLeft) << int(Qt::AlignTop);
-        QTest::newRow("bottom right") << int(Qt::AlignBottom | Qt::AlignRight) << int(Qt::AlignRight)
-                                      << int(Qt::AlignBottom);
+        QTest::newRow("top left") << int(Qt::AlignTop | Qt::AlignLeft) << int(Qt::AlignLeft)
+                                  << int(Qt::AlignTop);
+        QTest::newRow("bottom right")
+            << int(Qt::AlignBottom | Qt::AlignRight) << int(Qt::AlignRight) << int(Qt::AlignBottom);
         QTest::newRow("right only") << int(Qt::AlignRight) << int(Qt::AlignRight) << int(Qt::AlignVCenter);
     }
     void alignment()

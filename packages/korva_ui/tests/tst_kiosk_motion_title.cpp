@@ -1,8 +1,3 @@
-#include "editorial_poster_backdrop.h"
-#include "kiosk_slide.h"
-#include "korva_fonts.h"
-#include "qml_warning_support.h"
-
 #include <cmath>
 #include <memory>
 #include <QPointer>
@@ -13,14 +8,21 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QVariantAnimation>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "editorial_poster_backdrop.h"
+#include "kiosk_slide.h"
+#include "korva_fonts.h"
+#include "qml_warning_support.h"
 
 Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 
 namespace {
 
-KioskPromoBanner::Fields promo() {
+KioskPromoBanner::Fields promo()
+{
     KioskPromoBanner::Fields fields;
     fields.id = QStringLiteral("smash");
     fields.title = QStringLiteral("DOUBLE SMASH CHEDDAR");
@@ -35,15 +37,18 @@ KioskPromoBanner::Fields promo() {
     return fields;
 }
 
-KioskSlide slideOf(const KioskPromoBanner::Fields &fields) {
+KioskSlide slideOf(const KioskPromoBanner::Fields &fields)
+{
     return KioskSlide::of(KioskPromoBanner(fields), RestaurantVisualIdentity(), 0, false);
 }
 
-QVariant slideValue(const KioskPromoBanner::Fields &fields) {
+QVariant slideValue(const KioskPromoBanner::Fields &fields)
+{
     return QVariant::fromValue(slideOf(fields));
 }
 
-int fontPixels(QQuickItem *text) {
+int fontPixels(QQuickItem *text)
+{
     return text->property("font").value<QFont>().pixelSize();
 }
 
@@ -58,7 +63,8 @@ class TestKioskMotionTitle : public QObject {
 
     /// A text block with that slide and key from its first binding on, shown in the window.
     std::unique_ptr<QQuickItem> title(const KioskPromoBanner::Fields &fields, const QString &key,
-                                      const QString &settings = QString()) {
+                                      const QString &settings = QString())
+    {
         QQmlComponent component(&m_engine);
         component.setData(
             QStringLiteral("import QtQuick\nimport Korva.Ui\nKioskMotionTitle { width: 400; %1 }")
@@ -77,7 +83,8 @@ class TestKioskMotionTitle : public QObject {
         item->setParentItem(m_window.contentItem());
         return item;
     }
-    std::unique_ptr<QQuickItem> make(const QString &body) {
+    std::unique_ptr<QQuickItem> make(const QString &body)
+    {
         QQmlComponent component(&m_engine);
         component.setData(QStringLiteral("import QtQuick\nimport Korva.Ui\n").append(body).toUtf8(),
                           QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("test.qml"))));
@@ -89,13 +96,15 @@ class TestKioskMotionTitle : public QObject {
         item->setParentItem(m_window.contentItem());
         return item;
     }
-    static QQuickItem *child(QObject *root, const char *objectName) {
+    static QQuickItem *child(QObject *root, const char *objectName)
+    {
         return root->findChild<QQuickItem *>(QLatin1StringView(objectName));
     }
     static int replays(QQuickItem *item) { return item->property("replayCount").toInt(); }
     static double progress(QQuickItem *item) { return item->property("progress").toDouble(); }
     /// Delivers what was queued: a replay begins on the next turn of the event loop.
-    static void settle() {
+    static void settle()
+    {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -105,7 +114,8 @@ private Q_SLOTS:
     void init() { QmlWarnings::failOnQmlWarnings(); }
     void cleanup() { QmlWarnings::failOnQmlWarnings(); }
 
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         KorvaFonts::registerBundledFonts();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -114,7 +124,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
     }
 
-    void entranceRunsOnceShownAndReplaysForANewKey() {
+    void entranceRunsOnceShownAndReplaysForANewKey()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 80; reducedMotion: false"));
         QVERIFY(block);
@@ -130,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(replays(block.get()), 2);
     }
 
-    void entranceWaitsUntilTheBlockIsShown() {
+    void entranceWaitsUntilTheBlockIsShown()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 60; reducedMotion: false; visible: false"));
         QVERIFY(block);
@@ -142,7 +154,8 @@ private Q_SLOTS:
         QTRY_COMPARE(progress(block.get()), 1.0);
     }
 
-    void aNewTitleAnimationReplays() {
+    void aNewTitleAnimationReplays()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 60; reducedMotion: false"));
         QTRY_COMPARE(progress(block.get()), 1.0);
@@ -155,7 +168,8 @@ private Q_SLOTS:
         QTRY_COMPARE(progress(block.get()), 1.0);
     }
 
-    void newTextsOnTheSameSlideRedrawWithoutReplay() {
+    void newTextsOnTheSameSlideRedrawWithoutReplay()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 60; reducedMotion: false"));
         QTRY_COMPARE(progress(block.get()), 1.0);
@@ -171,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(child(block.get(), "kiosk_motion_title_motion")->opacity(), 1.0);
     }
 
-    void aKeyAndAnAnimationChangedTogetherReplayOnce() {
+    void aKeyAndAnAnimationChangedTogetherReplayOnce()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 60; reducedMotion: false"));
         QTRY_COMPARE(progress(block.get()), 1.0);
@@ -184,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(replays(block.get()), 2);
     }
 
-    void entranceStartsFromItsFirstFrame_data() {
+    void entranceStartsFromItsFirstFrame_data()
+    {
         QTest::addColumn<QString>("animation");
         QTest::addColumn<double>("y");
         QTest::addColumn<double>("scale");
@@ -194,7 +210,8 @@ private Q_SLOTS:
         QTest::newRow("fade") << QStringLiteral("fade") << 0.0 << 1.0;
         QTest::newRow("anything else slides up") << QStringLiteral("bounce") << 22.0 << 1.0;
     }
-    void entranceStartsFromItsFirstFrame() {
+    void entranceStartsFromItsFirstFrame()
+    {
         QFETCH(QString, animation);
         QFETCH(double, y);
         QFETCH(double, scale);
@@ -211,7 +228,8 @@ private Q_SLOTS:
         QTRY_VERIFY(progress(block.get()) > 0);
     }
 
-    void reducedMotionShowsTheFinalLookAtOnce() {
+    void reducedMotionShowsTheFinalLookAtOnce()
+    {
         KioskPromoBanner::Fields fields = promo();
         fields.titleAnimation = QStringLiteral("shimmer");
         auto block = title(fields, QStringLiteral("smash_0"),
@@ -235,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(sweeps.count(), 0);
     }
 
-    void reducedMotionDuringARunJumpsToItsEnd() {
+    void reducedMotionDuringARunJumpsToItsEnd()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 60000; reducedMotion: false"));
         QTRY_VERIFY(progress(block.get()) > 0);
@@ -250,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(replays(block.get()), 1);
     }
 
-    void shimmerSweepsOnlyDuringItsRun() {
+    void shimmerSweepsOnlyDuringItsRun()
+    {
         KioskPromoBanner::Fields fields = promo();
         fields.titleAnimation = QStringLiteral("shimmer");
         auto block = title(fields, QStringLiteral("smash_0"),
@@ -272,7 +292,8 @@ private Q_SLOTS:
         QVERIFY(sweeps.count() >= 2);
     }
 
-    void noSweepForTheOtherEntrances() {
+    void noSweepForTheOtherEntrances()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 200; reducedMotion: false"));
         QQuickItem *sweep = child(block.get(), "kiosk_motion_title_sweep");
@@ -281,7 +302,8 @@ private Q_SLOTS:
         QCOMPARE(sweeps.count(), 0);
     }
 
-    void theAnimationGoesWithTheBlock() {
+    void theAnimationGoesWithTheBlock()
+    {
         auto block = title(promo(), QStringLiteral("smash_0"),
                            QStringLiteral("entranceDuration: 60000; reducedMotion: false"));
         QTRY_VERIFY(progress(block.get()) > 0);
@@ -292,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(run.isNull());
     }
 
-    void noChipRowWithoutABadgeOrAPrice() {
+    void noChipRowWithoutABadgeOrAPrice()
+    {
         KioskPromoBanner::Fields fields = promo();
         fields.badgeText.clear();
         fields.priceText.clear();
@@ -303,7 +326,8 @@ private Q_SLOTS:
         QVERIFY(heading->isVisible());
     }
 
-    void badgeChipWithoutAGlyphWhenItNamesNone() {
+    void badgeChipWithoutAGlyphWhenItNamesNone()
+    {
         KioskPromoBanner::Fields fields = promo();
         fields.badgeIcon = QStringLiteral("none");
         auto block = title(fields, QStringLiteral("smash_0"), QStringLiteral("reducedMotion: true"));
@@ -324,7 +348,8 @@ private Q_SLOTS:
                  QStringLiteral("Korva Inter"));
     }
 
-    void sizesReachTheTexts_data() {
+    void sizesReachTheTexts_data()
+    {
         QTest::addColumn<double>("available");
         QTest::addColumn<int>("titlePixels");
         QTest::addColumn<int>("titleLines");
@@ -337,7 +362,8 @@ private Q_SLOTS:
         QTest::newRow("80") << 80.0 << 13 << 2 << false << 10 << true << 8;
         QTest::newRow("60") << 60.0 << 13 << 2 << false << 10 << false << 8;
     }
-    void sizesReachTheTexts() {
+    void sizesReachTheTexts()
+    {
         QFETCH(double, available);
         QFETCH(int, titlePixels);
         QFETCH(int, titleLines);
@@ -361,7 +387,8 @@ private Q_SLOTS:
         QCOMPARE(block->height(), block->implicitHeight());
     }
 
-    void longTextsShrinkToTheHeightGiven() {
+    void longTextsShrinkToTheHeightGiven()
+    {
         KioskPromoBanner::Fields fields = promo();
         fields.title =
             QStringLiteral("GLACE ARTISANALE À LA VANILLE DE MADAGASCAR, CARAMEL BEURRE SALÉ, ÉCLATS DE "
@@ -392,7 +419,8 @@ private Q_SLOTS:
         QCOMPARE(heading->property("lineCount").toInt(), unboundedLines);
     }
 
-    void posterGlyphSticksOutPastTheTopRightCorner_data() {
+    void posterGlyphSticksOutPastTheTopRightCorner_data()
+    {
         QTest::addColumn<bool>("compact");
         QTest::addColumn<double>("size");
         QTest::addColumn<double>("x");
@@ -400,7 +428,8 @@ private Q_SLOTS:
         QTest::newRow("full") << false << 280.0 << 600 + 26 - 280.0 << -18.0;
         QTest::newRow("compact") << true << 110.0 << 600 + 14 - 110.0 << -10.0;
     }
-    void posterGlyphSticksOutPastTheTopRightCorner() {
+    void posterGlyphSticksOutPastTheTopRightCorner()
+    {
         QFETCH(bool, compact);
         QFETCH(double, size);
         QFETCH(double, x);
@@ -425,7 +454,8 @@ private Q_SLOTS:
         QVERIFY(std::abs(colour.alphaF() - 0.08) < 0.005);
     }
 
-    void posterDrawsItsPictureOnScreen() {
+    void posterDrawsItsPictureOnScreen()
+    {
         auto poster = make(QStringLiteral("EditorialGradientPoster { width: 400; height: 300 }"));
         const KioskSlide slide = slideOf(promo());
         poster->setProperty("slide", QVariant::fromValue(slide));

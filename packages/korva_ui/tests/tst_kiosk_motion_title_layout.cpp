@@ -1,11 +1,12 @@
-#include "kiosk_motion_title_layout.h"
-
 #include <cmath>
 #include <QTest>
 
+#include "kiosk_motion_title_layout.h"
+
 namespace {
 
-KioskSlide slideWith(bool badge, bool price, bool subtitle, const RestaurantVisualIdentity &identity = {}) {
+KioskSlide slideWith(bool badge, bool price, bool subtitle, const RestaurantVisualIdentity &identity = {})
+{
     KioskPromoBanner::Fields fields;
     fields.id = QStringLiteral("promo");
     fields.title = QStringLiteral("Double smash");
@@ -24,7 +25,8 @@ class TestKioskMotionTitleLayout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void sizesFollowTheAvailableHeight_data() {
+    void sizesFollowTheAvailableHeight_data()
+    {
         QTest::addColumn<double>("height");
         QTest::addColumn<bool>("compact");
         QTest::addColumn<bool>("compactSizes");
@@ -59,7 +61,8 @@ private Q_SLOTS:
         QTest::newRow("60: no chips")
             << 60.0 << false << true << 13.0 << 13 << 2 << false << 10 << 2 << false << 8 << 8;
     }
-    void sizesFollowTheAvailableHeight() {
+    void sizesFollowTheAvailableHeight()
+    {
         QFETCH(double, height);
         QFETCH(bool, compact);
         QFETCH(bool, compactSizes);
@@ -93,14 +96,16 @@ private Q_SLOTS:
         QCOMPARE(l.priceFont.family(), QStringLiteral("Korva Inter"));
     }
 
-    void chipRowOnlyWithABadgeOrAPrice_data() {
+    void chipRowOnlyWithABadgeOrAPrice_data()
+    {
         QTest::addColumn<bool>("badge");
         QTest::addColumn<bool>("price");
         QTest::newRow("badge only") << true << false;
         QTest::newRow("price only") << false << true;
         QTest::newRow("neither") << false << false;
     }
-    void chipRowOnlyWithABadgeOrAPrice() {
+    void chipRowOnlyWithABadgeOrAPrice()
+    {
         QFETCH(bool, badge);
         QFETCH(bool, price);
         for (bool compact : {false, true}) {
@@ -116,7 +121,8 @@ private Q_SLOTS:
         }
     }
 
-    void glyphsOnlyWhenTheSlideNamesOne() {
+    void glyphsOnlyWhenTheSlideNamesOne()
+    {
         KioskPromoBanner::Fields fields;
         fields.title = QStringLiteral("Menu");
         fields.badgeText = QStringLiteral("Promo");
@@ -129,7 +135,8 @@ private Q_SLOTS:
         QVERIFY(l.showsPriceGlyph);
     }
 
-    void titleTakesTheIdentitysDisplayStyle() {
+    void titleTakesTheIdentitysDisplayStyle()
+    {
         RestaurantVisualIdentity::Fields bistro;
         bistro.typographyStyle = QStringLiteral("bistro");
         const KioskMotionTitleLayout b = KioskMotionTitleLayout::forHeight(
@@ -151,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(!s.titleFont.italic());
     }
 
-    void aBlankTitleIsNotShown() {
+    void aBlankTitleIsNotShown()
+    {
         KioskPromoBanner::Fields fields;
         fields.title = QStringLiteral("   ");
         const KioskMotionTitleLayout l = KioskMotionTitleLayout::forHeight(
@@ -160,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(l.share(0, 40, 1, 0, 0).height, 0.0);
     }
 
-    void textsShareTheHeightLeft_data() {
+    void textsShareTheHeightLeft_data()
+    {
         QTest::addColumn<double>("available");
         QTest::addColumn<bool>("chips");
         QTest::addColumn<double>("chipRow");
@@ -202,7 +211,8 @@ private Q_SLOTS:
         QTest::newRow("90: the title first, the subtitle squeezed out")
             << 90.0 << true << 50.0 << 72.0 << 4 << 24.0 << 2 << 57.0 << 18.0 << 75.0 << 0.0 << 75.0;
     }
-    void textsShareTheHeightLeft() {
+    void textsShareTheHeightLeft()
+    {
         QFETCH(double, available);
         QFETCH(bool, chips);
         QFETCH(double, chipRow);
@@ -231,7 +241,8 @@ private Q_SLOTS:
             QVERIFY(s.height <= available);
     }
 
-    void chipTextLeavesRoomForTheChipsFrame() {
+    void chipTextLeavesRoomForTheChipsFrame()
+    {
         const KioskMotionTitleLayout l =
             KioskMotionTitleLayout::forHeight(slideWith(true, true, false), unbounded, false);
         const double withGlyph = l.chipPadding + l.chipGlyphPadding + l.glyphSize + l.chipContentSpacing;
@@ -241,7 +252,8 @@ private Q_SLOTS:
         QCOMPARE(l.chipTextWidth(10, 90, true), 0.0);
     }
 
-    void contentWidthIsTheWidestTextOrChipRowShown() {
+    void contentWidthIsTheWidestTextOrChipRowShown()
+    {
         const KioskMotionTitleLayout l =
             KioskMotionTitleLayout::forHeight(slideWith(true, true, true), unbounded, false);
         const KioskMotionTitleShare s = l.share(28, 40, 1, 20, 1);

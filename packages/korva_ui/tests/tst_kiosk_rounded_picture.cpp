@@ -47,7 +47,8 @@ private Q_SLOTS:
         QTest::newRow("square, corner") << square << 0.0 << QPoint(0, 0) << true;
         QTest::newRow("wide picture, above it") << QSize(100, 50) << 0.0 << QPoint(50, 10) << false;
         QTest::newRow("wide picture, centre") << QSize(100, 50) << 0.5 << QPoint(50, 50) << true;
-        QTest::newRow("wide picture, its end cut by the circle") << QSize(100, 50) << 0.5 << QPoint(1, 30) << false;
+        QTest::newRow("wide picture, its end cut by the circle")
+            << QSize(100, 50) << 0.5 << QPoint(1, 30) << false;
         QTest::newRow("tall picture, beside it") << QSize(40, 100) << 0.0 << QPoint(10, 50) << false;
     }
     void pictureIsCutToItsShape()
@@ -56,7 +57,8 @@ private Q_SLOTS:
         QFETCH(double, radiusFraction);
         QFETCH(QPoint, point);
         QFETCH(bool, opaque);
-        const QImage cut = KioskRoundedPicture::cut(filled(picture.width(), picture.height()), radiusFraction);
+        const QImage cut =
+            KioskRoundedPicture::cut(filled(picture.width(), picture.height()), radiusFraction);
         const int side = std::max(picture.width(), picture.height());
         QCOMPARE(cut.size(), QSize(side, side));
         const QRgb pixel = cut.pixel(point);
@@ -79,9 +81,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QUrl>("picture");
         QTest::addColumn<QString>("path");
-        QTest::newRow("file") << QUrl::fromLocalFile(QStringLiteral("/tmp/a logo é.png")) << QStringLiteral("/tmp/a logo é.png");
-        QTest::newRow("asset") << QUrl(QStringLiteral("qrc:/korva/assets/logo.png")) << QStringLiteral(":/korva/assets/logo.png");
-        QTest::newRow("remote") << QUrl(QStringLiteral("http://127.0.0.1:8089/api/media/logo.png")) << QString();
+        QTest::newRow("file") << QUrl::fromLocalFile(QStringLiteral("/tmp/a logo é.png"))
+                              << QStringLiteral("/tmp/a logo é.png");
+        QTest::newRow("asset") << QUrl(QStringLiteral("qrc:/korva/assets/logo.png"))
+                               << QStringLiteral(":/korva/assets/logo.png");
+        QTest::newRow("remote") << QUrl(QStringLiteral("http://127.0.0.1:8089/api/media/logo.png"))
+                                << QString();
         QTest::newRow("nothing") << QUrl() << QString();
     }
     void onlyReadablePicturesAreServed()
@@ -105,11 +110,14 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("no picture") << QStringLiteral("0.5");
         QTest::newRow("not base64") << QStringLiteral("0.5/***");
-        QTest::newRow("fraction beyond a half") << QStringLiteral("0.7/") + idOf(KioskRoundedPicture::source(
-                                                        QUrl::fromLocalFile(QStringLiteral("/tmp/x.png")), 0.5)).section(QLatin1Char('/'), 1);
-        QTest::newRow("remote") << QStringLiteral("0.5/")
-                + QString::fromLatin1(QByteArrayLiteral("http://127.0.0.1/x.png")
-                                          .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        QTest::newRow("fraction beyond a half")
+            << QStringLiteral("0.7/") +
+                   idOf(KioskRoundedPicture::source(QUrl::fromLocalFile(QStringLiteral("/tmp/x.png")), 0.5))
+                       .section(QLatin1Char('/'), 1);
+        QTest::newRow("remote") << QStringLiteral("0.5/") +
+                                       QString::fromLatin1(QByteArrayLiteral("http://127.0.0.1/x.png")
+                                                               .toBase64(QByteArray::Base64UrlEncoding |
+                                                                         QByteArray::OmitTrailingEquals));
     }
     void badIdsNameNothing()
     {
@@ -129,9 +137,10 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(image.pixel(40, 40)), 255);
         QCOMPARE(qAlpha(image.pixel(40, 10)), 0);
 
-        const QImage missing = provider.requestImage(
-            idOf(KioskRoundedPicture::source(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("none.png"))), 0.5)), &size,
-            QSize());
+        const QImage missing =
+            provider.requestImage(idOf(KioskRoundedPicture::source(
+                                      QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("none.png"))), 0.5)),
+                                  &size, QSize());
         QVERIFY(missing.isNull());
     }
 
@@ -155,8 +164,8 @@ private Q_SLOTS:
         QTest::newRow("rounded square") << QStringLiteral("rounded") << false << file << 9.0 / 42.0;
         QTest::newRow("unframed") << QStringLiteral("none") << false << file << -1.0;
         QTest::newRow("moving") << QStringLiteral("circle") << true << file << -1.0;
-        QTest::newRow("remote") << QStringLiteral("circle") << false << QUrl(QStringLiteral("http://127.0.0.1/logo.png"))
-                                << -1.0;
+        QTest::newRow("remote") << QStringLiteral("circle") << false
+                                << QUrl(QStringLiteral("http://127.0.0.1/logo.png")) << -1.0;
     }
     void theLogoCutsOnlyFramedStillPictures()
     {
@@ -164,10 +173,12 @@ private Q_SLOTS:
         QFETCH(bool, animated);
         QFETCH(QUrl, picture);
         QFETCH(double, fraction);
-        const QUrl source = KioskBrandLogoGeometry::forLogo(50, true, frameStyle).roundedSource(picture, animated);
+        const QUrl source =
+            KioskBrandLogoGeometry::forLogo(50, true, frameStyle).roundedSource(picture, animated);
         QCOMPARE(source.isEmpty(), fraction < 0);
         if (fraction >= 0)
-            QCOMPARE(KioskRoundedPicture::requestFromId(idOf(source))->radiusFraction, std::round(fraction * 1e4) / 1e4);
+            QCOMPARE(KioskRoundedPicture::requestFromId(idOf(source))->radiusFraction,
+                     std::round(fraction * 1e4) / 1e4);
     }
 };
 

@@ -1,12 +1,12 @@
-#include "editorial_poster_backdrop.h"
-#include "editorial_poster_geometry.h"
-#include "korva_pill.h"
-#include "korva_shimmer_sweep.h"
-
 #include <cmath>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+
+#include "editorial_poster_backdrop.h"
+#include "editorial_poster_geometry.h"
+#include "korva_pill.h"
+#include "korva_shimmer_sweep.h"
 
 namespace {
 
@@ -14,13 +14,15 @@ const QColor start(0xDC, 0x26, 0x26);
 const QColor middle(0xA8, 0x22, 0x22);
 const QColor end(0x7F, 0x1D, 0x1D);
 
-bool sameColour(QRgb actual, const QColor &expected, int tolerance) {
+bool sameColour(QRgb actual, const QColor &expected, int tolerance)
+{
     return std::abs(qRed(actual) - expected.red()) <= tolerance &&
            std::abs(qGreen(actual) - expected.green()) <= tolerance &&
            std::abs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-QString describe(QRgb pixel) {
+QString describe(QRgb pixel)
+{
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(qRed(pixel))
         .arg(qGreen(pixel))
@@ -29,7 +31,8 @@ QString describe(QRgb pixel) {
 }
 
 /// The colour under the highlight at a pixel's centre: white at 16 %, fading to nothing at the radius.
-QColor underHighlight(const QColor &ground, const QSizeF &box, QPointF pixel) {
+QColor underHighlight(const QColor &ground, const QSizeF &box, QPointF pixel)
+{
     pixel += QPointF(0.5, 0.5);
     const QPointF d = pixel - EditorialPosterGeometry::highlightCentre(box);
     const double light =
@@ -40,7 +43,8 @@ QColor underHighlight(const QColor &ground, const QSizeF &box, QPointF pixel) {
 }
 
 /// The diagonal gradient at a pixel's centre: start at the top-left corner, end at the bottom-right one.
-QColor diagonal(const QSizeF &box, QPointF pixel) {
+QColor diagonal(const QSizeF &box, QPointF pixel)
+{
     pixel += QPointF(0.5, 0.5);
     const double t = (pixel.x() * box.width() + pixel.y() * box.height()) /
                      (box.width() * box.width() + box.height() * box.height());
@@ -58,7 +62,8 @@ class TestKioskSlidePictures : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void posterGlyphSticksOutPastTheTopRightCorner_data() {
+    void posterGlyphSticksOutPastTheTopRightCorner_data()
+    {
         QTest::addColumn<QSizeF>("box");
         QTest::addColumn<bool>("compact");
         QTest::addColumn<double>("size");
@@ -69,7 +74,8 @@ private Q_SLOTS:
         QTest::newRow("compact") << QSizeF(520, 280) << true << 110.0 << 520 + 14 - 110.0 << -10.0;
         QTest::newRow("narrower than the glyph") << QSizeF(200, 120) << false << 280.0 << -54.0 << -18.0;
     }
-    void posterGlyphSticksOutPastTheTopRightCorner() {
+    void posterGlyphSticksOutPastTheTopRightCorner()
+    {
         QFETCH(QSizeF, box);
         QFETCH(bool, compact);
         QFETCH(double, size);
@@ -84,20 +90,23 @@ private Q_SLOTS:
         QVERIFY(std::abs(g.glyphColor.alphaF() - 0.08) < 0.005);
     }
 
-    void highlightIsRoundNearTheTopRightCorner() {
+    void highlightIsRoundNearTheTopRightCorner()
+    {
         QCOMPARE(EditorialPosterGeometry::highlightCentre(QSizeF(1920, 1080)),
                  QPointF(1920 * 0.84, 1080 * 0.275));
         QCOMPARE(EditorialPosterGeometry::highlightRadius(QSizeF(1920, 1080)), 1.05 * 1080);
         QCOMPARE(EditorialPosterGeometry::highlightRadius(QSizeF(300, 900)), 1.05 * 300);
     }
 
-    void posterCornersCarryTheGradientsEnds_data() {
+    void posterCornersCarryTheGradientsEnds_data()
+    {
         QTest::addColumn<QSize>("size");
         QTest::newRow("landscape") << QSize(400, 225);
         QTest::newRow("portrait") << QSize(180, 320);
         QTest::newRow("wide strip") << QSize(600, 120);
     }
-    void posterCornersCarryTheGradientsEnds() {
+    void posterCornersCarryTheGradientsEnds()
+    {
         QFETCH(QSize, size);
         const QImage image = EditorialPosterBackdrop::render(size, start, middle, end);
         QCOMPARE(image.size(), size);
@@ -126,7 +135,8 @@ private Q_SLOTS:
                  qPrintable(describe(image.pixel(right, bottom))));
     }
 
-    void posterTopLeftCornerIsTheStartColourExactly() {
+    void posterTopLeftCornerIsTheStartColourExactly()
+    {
         // Beyond the highlight's reach: nothing but the gradient's start.
         const QImage image = EditorialPosterBackdrop::render(QSize(1920, 1080), start, middle, end);
         QVERIFY2(sameColour(image.pixel(0, 0), start, 1), qPrintable(describe(image.pixel(0, 0))));
@@ -139,7 +149,8 @@ private Q_SLOTS:
         QVERIFY(qGreen(image.pixel(centre)) > qGreen(diagonal(QSizeF(1920, 1080), centre).rgb()) + 30);
     }
 
-    void translucentPosterColoursKeepTheirAlpha() {
+    void translucentPosterColoursKeepTheirAlpha()
+    {
         QColor clear = start;
         clear.setAlpha(128);
         const QImage image = EditorialPosterBackdrop::render(QSize(40, 20), clear, clear, clear);
@@ -148,7 +159,8 @@ private Q_SLOTS:
         QVERIFY(EditorialPosterBackdrop::render(QSize(0, 20), start, middle, end).isNull());
     }
 
-    void sweepLightsOnlyTheMasksPixels() {
+    void sweepLightsOnlyTheMasksPixels()
+    {
         // Opaque on the left 60 columns, nothing on the right.
         QImage mask(100, 40, QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
@@ -173,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(dark.pixel(50, 20)), 0);
     }
 
-    void sweepFollowsItsPosition() {
+    void sweepFollowsItsPosition()
+    {
         QImage mask(200, 20, QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::white);
         // -1 is the left edge, +1 the right one.
@@ -183,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(qAlpha(right.pixel(150, 10)) > qAlpha(right.pixel(50, 10)));
     }
 
-    void pillHasRoundEnds() {
+    void pillHasRoundEnds()
+    {
         KorvaPill pill;
         pill.setSize(QSizeF(60, 20));
         pill.setColor(QColor(0xF5, 0x9E, 0x0B));

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <limits>
-
 #include <QTest>
 
 #include "kiosk_diaporama_layout.h"
@@ -100,14 +99,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownFit");
         QTest::addColumn<bool>("kenBurns");
         QTest::addColumn<bool>("dimmedPoster");
-        QTest::newRow("cover picture") << "a.jpg" << "cover" << "kenBurns" << false << "cover" << true << false;
-        QTest::newRow("unknown fit covers") << "a.jpg" << "stretch" << "kenBurns" << false << "cover" << true << false;
-        QTest::newRow("fill") << "a.jpg" << "fill" << "kenBurns" << false << "fill" << true << false;
-        QTest::newRow("contain") << "a.jpg" << "contain" << "kenBurns" << false << "contain" << false << true;
-        QTest::newRow("fit width") << "a.jpg" << "fitWidth" << "kenBurns" << false << "fitWidth" << true << true;
-        QTest::newRow("animated") << "a.gif" << "cover" << "kenBurns" << true << "cover" << false << false;
-        QTest::newRow("fading") << "a.jpg" << "cover" << "fade" << false << "cover" << false << false;
-        QTest::newRow("no picture") << "  " << "cover" << "kenBurns" << false << "cover" << false << false;
+        QTest::newRow("cover picture") << "a.jpg"
+                                       << "cover"
+                                       << "kenBurns" << false << "cover" << true << false;
+        QTest::newRow("unknown fit covers") << "a.jpg"
+                                            << "stretch"
+                                            << "kenBurns" << false << "cover" << true << false;
+        QTest::newRow("fill") << "a.jpg"
+                              << "fill"
+                              << "kenBurns" << false << "fill" << true << false;
+        QTest::newRow("contain") << "a.jpg"
+                                 << "contain"
+                                 << "kenBurns" << false << "contain" << false << true;
+        QTest::newRow("fit width") << "a.jpg"
+                                   << "fitWidth"
+                                   << "kenBurns" << false << "fitWidth" << true << true;
+        QTest::newRow("animated") << "a.gif"
+                                  << "cover"
+                                  << "kenBurns" << true << "cover" << false << false;
+        QTest::newRow("fading") << "a.jpg"
+                                << "cover"
+                                << "fade" << false << "cover" << false << false;
+        QTest::newRow("no picture") << "  "
+                                    << "cover"
+                                    << "kenBurns" << false << "cover" << false << false;
     }
     void mediaDecidesFitMotionAndPoster()
     {
@@ -191,7 +206,8 @@ private Q_SLOTS:
         dessert.linkedCategory.emplace(QStringLiteral("Desserts"));
         dessert.badgeText = QStringLiteral("🔥🔥");
         const KioskSlide withCategory = KioskSlide::of(banner(QStringLiteral("d"), dessert), {}, 0, false);
-        QCOMPARE(withCategory.posterGlyph, RestaurantVisualIdentity().iconForCategory(QStringLiteral("Desserts")).name);
+        QCOMPARE(withCategory.posterGlyph,
+                 RestaurantVisualIdentity().iconForCategory(QStringLiteral("Desserts")).name);
         QVERIFY(withCategory.posterGlyph != RestaurantVisualIdentity().brandEmblemIcon().name);
         // A badge made only of emoji gives no chip.
         QVERIFY(withCategory.badgeText.isEmpty());
@@ -224,7 +240,8 @@ private Q_SLOTS:
         QTest::newRow("wide stage") << 1872.0 << 860.0 << false << 3 << false << 720.0 << 6.0 << 18.0;
         QTest::newRow("280 high") << 640.0 << 280.0 << false << 3 << true << 320.0 << 4.0 << 18.0;
         QTest::newRow("narrow") << 459.0 << 700.0 << false << 3 << true << 320.0 << 4.0 << 18.0;
-        QTest::newRow("requested, unbounded") << unbounded << unbounded << true << 3 << true << 320.0 << 4.0 << 6.0;
+        QTest::newRow("requested, unbounded")
+            << unbounded << unbounded << true << 3 << true << 320.0 << 4.0 << 6.0;
         QTest::newRow("unbounded") << unbounded << unbounded << false << 3 << false << 720.0 << 6.0 << 18.0;
     }
     void layoutForTheSpace()
@@ -262,8 +279,10 @@ private Q_SLOTS:
         QTest::newRow("280 with dots") << 280.0 << large << true << QMarginsF(28, 20, 28, 36);
         QTest::newRow("280 without dots") << 280.0 << large << false << QMarginsF(28, 20, 28, 20);
         QTest::newRow("100 with dots") << 100.0 << large << true << QMarginsF(28, 14, 28, 24);
-        QTest::newRow("small padding grows") << 280.0 << QMarginsF(2, 2, 2, 2) << true << QMarginsF(10, 6, 10, 22);
-        QTest::newRow("tiny without dots") << 40.0 << QMarginsF(2, 2, 2, 2) << false << QMarginsF(10, 6, 10, 8);
+        QTest::newRow("small padding grows")
+            << 280.0 << QMarginsF(2, 2, 2, 2) << true << QMarginsF(10, 6, 10, 22);
+        QTest::newRow("tiny without dots")
+            << 40.0 << QMarginsF(2, 2, 2, 2) << false << QMarginsF(10, 6, 10, 8);
     }
     void textInsetsOfALowPlayer()
     {

@@ -1,21 +1,23 @@
-#include "kiosk_title_entrance_frame.h"
-#include "korva_easing.h"
-
 #include <QEasingCurve>
 #include <QTest>
+
+#include "kiosk_title_entrance_frame.h"
+#include "korva_easing.h"
 
 using Animation = KioskSlide::TitleAnimation;
 
 namespace {
 
 /// Qt's own cubic Bézier easing, to hold the easings against.
-double qtBezier(double x1, double y1, double x2, double y2, double t) {
+double qtBezier(double x1, double y1, double x2, double y2, double t)
+{
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
     return curve.valueForProgress(t);
 }
 
-bool near(double actual, double expected, double tolerance = 1e-4) {
+bool near(double actual, double expected, double tolerance = 1e-4)
+{
     return std::abs(actual - expected) <= tolerance;
 }
 
@@ -25,7 +27,8 @@ class TestKioskTitleEntranceFrame : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void easingsFollowTheirCurves_data() {
+    void easingsFollowTheirCurves_data()
+    {
         QTest::addColumn<int>("curve");
         QTest::addColumn<double>("t");
         QTest::addColumn<double>("value");
@@ -42,7 +45,8 @@ private Q_SLOTS:
         QTest::newRow("before the start holds at 0") << 2 << -0.5 << 0.0;
         QTest::newRow("past the end holds at 1") << 1 << 1.5 << 1.0;
     }
-    void easingsFollowTheirCurves() {
+    void easingsFollowTheirCurves()
+    {
         QFETCH(int, curve);
         QFETCH(double, t);
         QFETCH(double, value);
@@ -52,7 +56,8 @@ private Q_SLOTS:
         QVERIFY2(near(actual, value, 1e-5), qPrintable(QString::number(actual, 'f', 6)));
     }
 
-    void easingsAgreeWithQtsBezierEasing() {
+    void easingsAgreeWithQtsBezierEasing()
+    {
         const double curves[3][4] = {{0, 0, 0.58, 1}, {0.175, 0.885, 0.32, 1.275}, {0.215, 0.61, 0.355, 1}};
         for (const auto &c : curves) {
             for (int i = 0; i <= 20; ++i) {
@@ -64,7 +69,8 @@ private Q_SLOTS:
         }
     }
 
-    void easeOutBackOvershootsAndSettles() {
+    void easeOutBackOvershootsAndSettles()
+    {
         double highest = 0;
         double at = 0;
         for (int i = 0; i <= 1000; ++i) {
@@ -79,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(KorvaEasing::easeOutBack(1), 1.0);
     }
 
-    void everyEntranceStartsHiddenAndEndsAtRest_data() {
+    void everyEntranceStartsHiddenAndEndsAtRest_data()
+    {
         QTest::addColumn<Animation>("animation");
         QTest::addColumn<bool>("compact");
         QTest::addColumn<double>("startScale");
@@ -91,7 +98,8 @@ private Q_SLOTS:
         QTest::newRow("shimmer") << Animation::Shimmer << false << 1.0 << 18.0;
         QTest::newRow("shimmer, compact") << Animation::Shimmer << true << 1.0 << 8.0;
     }
-    void everyEntranceStartsHiddenAndEndsAtRest() {
+    void everyEntranceStartsHiddenAndEndsAtRest()
+    {
         QFETCH(Animation, animation);
         QFETCH(bool, compact);
         QFETCH(double, startScale);
@@ -111,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(!end.sweeping());
     }
 
-    void halfWayThroughEachEntrance_data() {
+    void halfWayThroughEachEntrance_data()
+    {
         QTest::addColumn<Animation>("animation");
         QTest::addColumn<double>("opacity");
         QTest::addColumn<double>("scale");
@@ -123,7 +132,8 @@ private Q_SLOTS:
         QTest::newRow("pop") << Animation::PopImpact << 0.870423 << 1.008106 << 0.0;
         QTest::newRow("shimmer") << Animation::Shimmer << 0.875094 << 1.0 << (1 - 0.875094) * 18;
     }
-    void halfWayThroughEachEntrance() {
+    void halfWayThroughEachEntrance()
+    {
         QFETCH(Animation, animation);
         QFETCH(double, opacity);
         QFETCH(double, scale);
@@ -135,14 +145,16 @@ private Q_SLOTS:
         QCOMPARE(frame.sweeping(), animation == Animation::Shimmer);
     }
 
-    void popIsFullyOpaqueBeforeItsEnd() {
+    void popIsFullyOpaqueBeforeItsEnd()
+    {
         // min(1, 1.4 t): opaque from t = 1/1.4 while the scale still settles.
         const KioskTitleEntranceFrame frame = KioskTitleEntranceFrame::at(Animation::PopImpact, 0.75, false);
         QCOMPARE(frame.opacity, 1.0);
         QVERIFY(frame.scale > 1);
     }
 
-    void sweepCrossesTheBlockBrightestHalfWay_data() {
+    void sweepCrossesTheBlockBrightestHalfWay_data()
+    {
         QTest::addColumn<double>("t");
         QTest::addColumn<double>("position");
         QTest::addColumn<double>("opacity");
@@ -153,7 +165,8 @@ private Q_SLOTS:
         QTest::newRow("three quarters") << 0.75 << 1.05 << 0.28 * 0.6;
         QTest::newRow("over") << 1.0 << 1.6 << 0.0;
     }
-    void sweepCrossesTheBlockBrightestHalfWay() {
+    void sweepCrossesTheBlockBrightestHalfWay()
+    {
         QFETCH(double, t);
         QFETCH(double, position);
         QFETCH(double, opacity);
@@ -166,7 +179,8 @@ private Q_SLOTS:
                     KioskTitleEntranceFrame::sweepOpacityAt(0.5));
     }
 
-    void onlyTheShimmerSweeps() {
+    void onlyTheShimmerSweeps()
+    {
         for (Animation animation : {Animation::SlideUp, Animation::Fade, Animation::PopImpact}) {
             const KioskTitleEntranceFrame frame = KioskTitleEntranceFrame::at(animation, 0.5, false);
             QCOMPARE(frame.sweepOpacity, 0.0);

@@ -28,15 +28,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("border");
         QTest::addColumn<QSize>("pictureSize");
         // margin = glow + corner; ramp = (1 - spread)² × glow + 2 × corner.
-        QTest::newRow("hero card") << QSizeF(1100, 330) << 22.0 << 0.15 << 46.0 << 68.0 << 107.895 << 108 << QSize(0, 0);
-        QTest::newRow("tight hero card") << QSizeF(600, 150) << 10.0 << 0.15 << 26.0 << 36.0 << 59.225 << 60 << QSize(0, 0);
-        QTest::newRow("no spread") << QSizeF(400, 300) << 20.0 << 0.0 << 20.0 << 40.0 << 60.0 << 60 << QSize(0, 0);
+        QTest::newRow("hero card") << QSizeF(1100, 330) << 22.0 << 0.15 << 46.0 << 68.0 << 107.895 << 108
+                                   << QSize(0, 0);
+        QTest::newRow("tight hero card")
+            << QSizeF(600, 150) << 10.0 << 0.15 << 26.0 << 36.0 << 59.225 << 60 << QSize(0, 0);
+        QTest::newRow("no spread") << QSizeF(400, 300) << 20.0 << 0.0 << 20.0 << 40.0 << 60.0 << 60
+                                   << QSize(0, 0);
         QTest::newRow("corner held to half the item plus the glow")
             << QSizeF(40, 30) << 10.0 << 0.0 << 80.0 << 35.0 << 60.0 << 0 << QSize(110, 100);
-        QTest::newRow("too small for a nine-patch") << QSizeF(20, 20) << 10.0 << 0.0 << 20.0 << 30.0 << 50.0 << 0
-                                                    << QSize(80, 80);
-        QTest::newRow("negative values count as none") << QSizeF(100, 100) << -5.0 << -1.0 << -3.0 << 0.0 << 0.0 << 0
-                                                       << QSize(0, 0);
+        QTest::newRow("too small for a nine-patch")
+            << QSizeF(20, 20) << 10.0 << 0.0 << 20.0 << 30.0 << 50.0 << 0 << QSize(80, 80);
+        QTest::newRow("negative values count as none")
+            << QSizeF(100, 100) << -5.0 << -1.0 << -3.0 << 0.0 << 0.0 << 0 << QSize(0, 0);
     }
     void geometryFollowsRectangularGlow()
     {
@@ -48,7 +51,8 @@ private Q_SLOTS:
         QFETCH(double, ramp);
         QFETCH(int, border);
         QFETCH(QSize, pictureSize);
-        const KorvaGlowGeometry g = KorvaGlowGeometry::forItem(item, glowRadius, spread, cornerRadius, heroGreen);
+        const KorvaGlowGeometry g =
+            KorvaGlowGeometry::forItem(item, glowRadius, spread, cornerRadius, heroGreen);
         QCOMPARE(g.margin, margin);
         QCOMPARE(g.picture.ramp, ramp);
         QCOMPARE(g.border, border);
@@ -90,7 +94,8 @@ private Q_SLOTS:
         QCOMPARE(alphaAt(image, 0, 0), 0);
         QCOMPARE(alphaAt(image, 0, middle), 0);
         for (int i = 1; i <= middle; ++i) {
-            QVERIFY2(alphaAt(image, i, middle) >= alphaAt(image, i - 1, middle), qPrintable(QString::number(i)));
+            QVERIFY2(alphaAt(image, i, middle) >= alphaAt(image, i - 1, middle),
+                     qPrintable(QString::number(i)));
             QVERIFY2(alphaAt(image, i, i) >= alphaAt(image, i - 1, i - 1), qPrintable(QString::number(i)));
         }
         // Where the card's edge is (the margin in), the light is well on its way.

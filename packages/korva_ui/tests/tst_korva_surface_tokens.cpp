@@ -20,7 +20,8 @@ private Q_SLOTS:
         QTest::newRow("brand red") << QColor(QStringLiteral("#E11D48")) << white << 0.1735;
         QTest::newRow("amber") << QColor(QStringLiteral("#F59E0B")) << slate << 0.4389;
         QTest::newRow("emerald") << QColor(QStringLiteral("#10B981")) << white << 0.3639;
-        QTest::newRow("grey just below the threshold") << QColor(QStringLiteral("#ADADAD")) << white << 0.4179;
+        QTest::newRow("grey just below the threshold")
+            << QColor(QStringLiteral("#ADADAD")) << white << 0.4179;
         QTest::newRow("grey just above it") << QColor(QStringLiteral("#AEAEAE")) << slate << 0.4233;
     }
     void contrastInk()

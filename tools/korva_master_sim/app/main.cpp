@@ -1,7 +1,6 @@
 // korva-master-sim: a Korva POS master on loopback, with a live kitchen, for demos and manual runs.
 #include <cstdio>
 #include <memory>
-
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -14,7 +13,8 @@ namespace {
 /// "20/min", "20" or "1.5/s" → orders per minute; none when unreadable.
 std::optional<double> parseRate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*(?:/\\s*(min|s|h))?\\s*$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?)\\s*(?:/\\s*(min|s|h))?\\s*$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -34,42 +34,52 @@ void print(const QString &line)
 int main(int argc, char *argv[])
 {
     // QtGui draws the generated brand pictures; no window is ever shown.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-master-sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A Korva POS master on loopback for Korva TV: health, pairing, snapshots, media, live kitchen events."));
+    parser.setApplicationDescription(QStringLiteral("A Korva POS master on loopback for Korva TV: health, "
+                                                    "pairing, snapshots, media, live kitchen events."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("HTTP and WebSocket port (default 8089)."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("HTTP and WebSocket port (default 8089)."),
                                   QStringLiteral("port"), QStringLiteral("8089"));
-    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                      QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption pairingCode(QStringLiteral("pairing-code"),
                                          QStringLiteral("Require this 6-digit code from new devices."),
                                          QStringLiteral("code"));
-    const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Kitchen orders per minute, e.g. 20/min (0: none)."),
+    const QCommandLineOption rate(QStringLiteral("rate"),
+                                  QStringLiteral("Kitchen orders per minute, e.g. 20/min (0: none)."),
                                   QStringLiteral("rate"), QStringLiteral("20/min"));
-    const QCommandLineOption announce(QStringLiteral("announce"), QStringLiteral("Send discovery announcements."));
+    const QCommandLineOption announce(QStringLiteral("announce"),
+                                      QStringLiteral("Send discovery announcements."));
     const QCommandLineOption announcePort(QStringLiteral("announce-port"),
                                           QStringLiteral("UDP port of the announcements (default 8090)."),
                                           QStringLiteral("port"), QStringLiteral("8090"));
-    const QCommandLineOption standbyPort(QStringLiteral("standby-port"),
-                                         QStringLiteral("Also run a standby master on this port, announced in snapshots."),
-                                         QStringLiteral("port"));
-    const QCommandLineOption mediaDir(QStringLiteral("media-dir"),
-                                      QStringLiteral("Serve the brand media of this folder instead of generated ones."),
-                                      QStringLiteral("dir"));
-    const QCommandLineOption allowLan(QStringLiteral("allow-lan"),
-                                      QStringLiteral("Allow a non-loopback address and announce on the LAN."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not fill the kitchen at start."));
-    parser.addOptions({port, address, pairingCode, rate, announce, announcePort, standbyPort, mediaDir, allowLan, quiet});
+    const QCommandLineOption standbyPort(
+        QStringLiteral("standby-port"),
+        QStringLiteral("Also run a standby master on this port, announced in snapshots."),
+        QStringLiteral("port"));
+    const QCommandLineOption mediaDir(
+        QStringLiteral("media-dir"),
+        QStringLiteral("Serve the brand media of this folder instead of generated ones."),
+        QStringLiteral("dir"));
+    const QCommandLineOption allowLan(
+        QStringLiteral("allow-lan"), QStringLiteral("Allow a non-loopback address and announce on the LAN."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Do not fill the kitchen at start."));
+    parser.addOptions(
+        {port, address, pairingCode, rate, announce, announcePort, standbyPort, mediaDir, allowLan, quiet});
     parser.process(application);
 
     const auto ordersPerMinute = parseRate(parser.value(rate));
     if (!ordersPerMinute) {
-        std::fprintf(stderr, "Unreadable --rate \"%s\": give for example 20/min\n", qPrintable(parser.value(rate)));
+        std::fprintf(stderr, "Unreadable --rate \"%s\": give for example 20/min\n",
+                     qPrintable(parser.value(rate)));
         return 1;
     }
     const auto readPort = [](const QString &text) -> std::optional<quint16> {
@@ -129,8 +139,7 @@ int main(int argc, char *argv[])
         master.traffic()->start();
     }
     print(QStringLiteral("korva-master-sim: %1 listening on %2%3%4")
-              .arg(master.storeName(),
-                   master.baseUrl(),
+              .arg(master.storeName(), master.baseUrl(),
                    config.pairingCode ? QStringLiteral(", pairing code required") : QString(),
                    standby ? QStringLiteral(", standby on ") + standby->baseUrl() : QString()));
     return QCoreApplication::exec();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -11,7 +10,7 @@
 /// @brief One HTTP/1.1 request as the simulator received it.
 struct HttpRequest {
     QByteArray method;
-    QString path;          ///< decoded path, without the query
+    QString path; ///< decoded path, without the query
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers; ///< in arrival order, names as sent
     QByteArray body;

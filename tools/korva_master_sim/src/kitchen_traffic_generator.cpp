@@ -1,12 +1,12 @@
 #include "kitchen_traffic_generator.h"
 
-#include "simulated_kitchen.h"
-#include "simulated_restaurant.h"
-#include "utils/json_value_reading.h"
-
 #include <algorithm>
 #include <cmath>
 #include <QJsonDocument>
+
+#include "simulated_kitchen.h"
+#include "simulated_restaurant.h"
+#include "utils/json_value_reading.h"
 
 namespace {
 
@@ -633,7 +633,8 @@ void KitchenTrafficGenerator::observe(int planId)
             schedule(m_now + units(0.5, 2), {Step::recall, planId});
         } else {
             plan.uncollected = plan.visible && lateGuestComes(planId);
-            scheduleServe(planId, m_now + (plan.uncollected ? qint64(lateGuestWait.count()) : units(3.5, 8.5)));
+            scheduleServe(planId,
+                          m_now + (plan.uncollected ? qint64(lateGuestWait.count()) : units(3.5, 8.5)));
         }
     } else if (allFinished) {
         plan.phase = Phase::served;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/restaurant/kitchen_order_model.h"
-
 #include <chrono>
 #include <map>
 #include <optional>
@@ -15,6 +13,8 @@
 #include <QTimer>
 #include <random>
 #include <utility>
+
+#include "models/restaurant/kitchen_order_model.h"
 
 class SimulatedKitchen;
 
@@ -73,7 +73,7 @@ private:
         Phase phase = Phase::cooking;
         int outstanding = 0; // cooking steps still scheduled
         bool mayRecall = false;
-        bool visible = true; // shown on the TV board
+        bool visible = true;      // shown on the TV board
         bool uncollected = false; // its guest comes late: it stays ready long enough to be called again
         int postponed = 0;
         std::pair<qint64, quint64> serveKey{-1, 0};

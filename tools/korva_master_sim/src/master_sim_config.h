@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <optional>
-
 #include <QHostAddress>
 #include <QString>
 
@@ -14,8 +13,8 @@ struct MasterSimConfig {
     quint16 port = 8089;
     /// When set, a device without a valid lease must give this 6-digit code.
     std::optional<QString> pairingCode;
-    QString storeName;        ///< empty: the simulated restaurant's name
-    QString currencySymbol;   ///< empty: the simulated restaurant's symbol
+    QString storeName;      ///< empty: the simulated restaurant's name
+    QString currencySymbol; ///< empty: the simulated restaurant's symbol
     QString masterHwid = QStringLiteral("SIM-MASTER-0001");
     QString tenantSlug = QStringLiteral("korva-demo");
     QString version = QStringLiteral("1.1.0");

@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -31,8 +31,8 @@ QByteArray toJson(const QJsonObject &object)
 
 HttpResponse refusal(int status, const QString &code, const QString &message)
 {
-    return HttpResponse::json(status, toJson({{QStringLiteral("error_code"), code},
-                                              {QStringLiteral("message"), message}}));
+    return HttpResponse::json(
+        status, toJson({{QStringLiteral("error_code"), code}, {QStringLiteral("message"), message}}));
 }
 
 QString bearerToken(const HttpRequest &request)
@@ -102,7 +102,8 @@ bool MasterSimulator::start(QString *error)
     m_config.port = m_server->serverPort();
     connect(m_server, &QTcpServer::newConnection, this, &MasterSimulator::onNewConnection);
 
-    m_webSockets = new QWebSocketServer(QStringLiteral("Korva POS simulator"), QWebSocketServer::NonSecureMode, this);
+    m_webSockets =
+        new QWebSocketServer(QStringLiteral("Korva POS simulator"), QWebSocketServer::NonSecureMode, this);
     connect(m_webSockets, &QWebSocketServer::newConnection, this, &MasterSimulator::onWebSocketConnection);
 
     if (m_config.announce) {
@@ -158,7 +159,8 @@ QString MasterSimulator::storeName() const
 
 QString MasterSimulator::currencySymbol() const
 {
-    return m_config.currencySymbol.isEmpty() ? SimulatedRestaurant::currencySymbol() : m_config.currencySymbol;
+    return m_config.currencySymbol.isEmpty() ? SimulatedRestaurant::currencySymbol()
+                                             : m_config.currencySymbol;
 }
 
 // ---- connections ---------------------------------------------------------------------------------
@@ -193,7 +195,8 @@ void MasterSimulator::onReadyRead(QTcpSocket *socket)
     const auto request = HttpRequest::parse(head, available.mid(*headLength, bodyLength));
     if (!request) {
         socket->read(*headLength + bodyLength);
-        send(socket, refusal(400, QStringLiteral("BAD_REQUEST"), QStringLiteral("Malformed request")), nullptr);
+        send(socket, refusal(400, QStringLiteral("BAD_REQUEST"), QStringLiteral("Malformed request")),
+             nullptr);
         return;
     }
     if (request->isWebSocketUpgrade()) {
@@ -211,10 +214,9 @@ void MasterSimulator::onReadyRead(QTcpSocket *socket)
     // A refusal scripted on a replay path stands in for the master: the change is not made, and its
     // key is not remembered, as with a master that answered 503 or 409 itself. A redirect comes from
     // something in front of the master, which never saw the change either.
-    const bool refusesChange = fault &&
-                               ((fault->status && (*fault->status < 200 || *fault->status >= 300)) ||
-                                fault->redirectTo) &&
-                               request->method == "POST" && isReplayPath(request->path);
+    const bool refusesChange =
+        fault && ((fault->status && (*fault->status < 200 || *fault->status >= 300)) || fault->redirectTo) &&
+        request->method == "POST" && isReplayPath(request->path);
     HttpResponse response =
         refusesChange ? refusal(fault->status.value_or(302), QStringLiteral("SIMULATED_REFUSAL"), QString())
                       : route(*request, &wrongDigest);
@@ -302,7 +304,8 @@ void MasterSimulator::trickle(QTcpSocket *socket, QByteArray remaining, std::chr
 std::optional<SimFault> MasterSimulator::takeFault(const QString &path)
 {
     for (auto &[pattern, fault] : m_faults) {
-        const bool matches = pattern.endsWith(QLatin1Char('*')) ? path.startsWith(pattern.chopped(1)) : path == pattern;
+        const bool matches =
+            pattern.endsWith(QLatin1Char('*')) ? path.startsWith(pattern.chopped(1)) : path == pattern;
         if (!matches || fault.remaining == 0)
             continue;
         if (fault.remaining > 0)
@@ -324,8 +327,8 @@ void MasterSimulator::clearFaults()
 
 void MasterSimulator::record(const HttpRequest &request, bool webSocket)
 {
-    RecordedRequest recorded{request.method, request.path, request.query, request.headers, request.body, webSocket,
-                             int(m_unanswered.size())};
+    RecordedRequest recorded{request.method, request.path, request.query,           request.headers,
+                             request.body,   webSocket,    int(m_unanswered.size())};
     m_requests.append(recorded);
     Q_EMIT requestReceived(recorded);
 }
@@ -388,8 +391,8 @@ HttpResponse MasterSimulator::authenticate(const HttpRequest &request)
     // A lease this master signed for the same device is accepted again without a code.
     const QString existing = body.value(QLatin1StringView("existing_lease_token")).toString().trimmed();
     const auto existingLease = LanLeaseToken::decodeToken(existing);
-    const bool knownDevice =
-        !existing.isEmpty() && checkToken(existing).isEmpty() && existingLease && existingLease->deviceId() == deviceId;
+    const bool knownDevice = !existing.isEmpty() && checkToken(existing).isEmpty() && existingLease &&
+                             existingLease->deviceId() == deviceId;
     if (m_config.pairingCode && !knownDevice) {
         const QJsonValue code = body.value(QLatin1StringView("pairing_code"));
         if (code.isNull() || code.isUndefined() || code.toString().trimmed().isEmpty())
@@ -426,8 +429,9 @@ HttpResponse MasterSimulator::snapshotAnswer(const HttpRequest &request)
     if (auto refused = refuseUnlessAuthorised(request, "MISSING_TOKEN"))
         return *refused;
     const QJsonObject current = snapshot();
-    return HttpResponse::json(200, toJson(m_config.snapshotUnderKey ? QJsonObject{{QStringLiteral("snapshot"), current}}
-                                                                    : current));
+    return HttpResponse::json(
+        200,
+        toJson(m_config.snapshotUnderKey ? QJsonObject{{QStringLiteral("snapshot"), current}} : current));
 }
 
 HttpResponse MasterSimulator::boardAnswer(const HttpRequest &request)
@@ -444,8 +448,8 @@ HttpResponse MasterSimulator::mediaAnswer(const HttpRequest &request, bool wrong
         return *refused;
     // Only a plain file name of the media folder: nothing outside it can be reached.
     const QString name = request.path.mid(int(QStringLiteral("/api/media/").size()));
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == u".." ||
-        name == u".")
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == u".." || name == u".")
         return refusal(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such media"));
     if (const auto published = m_publishedMedia.constFind(name); published != m_publishedMedia.constEnd()) {
         HttpResponse response;
@@ -510,7 +514,8 @@ QJsonObject MasterSimulator::applyTabItems(const QJsonObject &body, bool merge)
     for (const QJsonValue &line : added)
         lines.append(line);
     ++version;
-    return {{QStringLiteral("table_id"), tableId}, {QStringLiteral("tab_version"), version},
+    return {{QStringLiteral("table_id"), tableId},
+            {QStringLiteral("tab_version"), version},
             {QStringLiteral("items"), lines}};
 }
 
@@ -562,10 +567,12 @@ void MasterSimulator::setVisualIdentity(const QJsonObject &identity)
 
 QByteArray MasterSimulator::sign(const QByteArray &payload) const
 {
-    return QMessageAuthenticationCode::hash(payload, m_config.meshSecret.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QMessageAuthenticationCode::hash(payload, m_config.meshSecret.toUtf8(), QCryptographicHash::Sha256)
+        .toHex();
 }
 
-QString MasterSimulator::issueLeaseToken(const QString &deviceId, const QString &deviceName, const QString &appType)
+QString MasterSimulator::issueLeaseToken(const QString &deviceId, const QString &deviceName,
+                                         const QString &appType)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     LanLeaseToken::Fields fields{
@@ -607,9 +614,10 @@ QString MasterSimulator::checkToken(const QString &token) const
 void MasterSimulator::refreshLease(const QString &deviceId)
 {
     const QString token = issueLeaseToken(deviceId, m_deviceNames.value(deviceId), QStringLiteral("tv"));
-    pushToDevice(deviceId, QStringLiteral("LEASE_REFRESHED"),
-                 QJsonObject{{QStringLiteral("lease_token"), token},
-                             {QStringLiteral("lease"), LanLeaseToken::decodeToken(token)->toJson().toJsonObject()}});
+    pushToDevice(
+        deviceId, QStringLiteral("LEASE_REFRESHED"),
+        QJsonObject{{QStringLiteral("lease_token"), token},
+                    {QStringLiteral("lease"), LanLeaseToken::decodeToken(token)->toJson().toJsonObject()}});
 }
 
 void MasterSimulator::revoke(const QString &deviceId, const QString &reason)
@@ -650,8 +658,8 @@ void MasterSimulator::onWebSocketConnection()
 {
     while (QWebSocket *socket = m_webSockets->nextPendingConnection()) {
         socket->setParent(this);
-        const QString deviceId = QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("device_id"),
-                                                                                  QUrl::FullyDecoded);
+        const QString deviceId =
+            QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("device_id"), QUrl::FullyDecoded);
         m_links.append({socket, deviceId});
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString &text) { onLinkMessage(socket, text); });
@@ -659,8 +667,9 @@ void MasterSimulator::onWebSocketConnection()
         auto handshakeClosed = std::make_shared<bool>(false);
         connect(socket, &QWebSocket::aboutToClose, this, [handshakeClosed] { *handshakeClosed = true; });
         connect(socket, &QWebSocket::disconnected, this, [this, socket, deviceId, handshakeClosed] {
-            m_linkCloseCodes.append(*handshakeClosed ? int(socket->closeCode())
-                                                     : int(QWebSocketProtocol::CloseCodeAbnormalDisconnection));
+            m_linkCloseCodes.append(*handshakeClosed
+                                        ? int(socket->closeCode())
+                                        : int(QWebSocketProtocol::CloseCodeAbnormalDisconnection));
             m_links.removeIf([socket](const Link &link) { return link.socket == socket || !link.socket; });
             socket->deleteLater();
             Q_EMIT linkClosed(deviceId);
@@ -676,15 +685,18 @@ void MasterSimulator::onLinkMessage(QWebSocket *socket, const QString &text)
     Q_EMIT linkMessageReceived(message);
     const QString event = message.value(QLatin1StringView("event")).toString().trimmed();
     if (event == u"PING" && m_answersPings)
-        socket->sendTextMessage(QString::fromUtf8(toJson({{QStringLiteral("event"), QStringLiteral("PONG")}})));
+        socket->sendTextMessage(
+            QString::fromUtf8(toJson({{QStringLiteral("event"), QStringLiteral("PONG")}})));
     else if (event == u"SNAPSHOT_SYNC")
-        socket->sendTextMessage(QString::fromUtf8(
-            toJson({{QStringLiteral("event"), QStringLiteral("SNAPSHOT_SYNC")}, {QStringLiteral("payload"), snapshot()}})));
+        socket->sendTextMessage(
+            QString::fromUtf8(toJson({{QStringLiteral("event"), QStringLiteral("SNAPSHOT_SYNC")},
+                                      {QStringLiteral("payload"), snapshot()}})));
 }
 
 int MasterSimulator::linkCount() const
 {
-    return int(std::count_if(m_links.begin(), m_links.end(), [](const Link &link) { return bool(link.socket); }));
+    return int(
+        std::count_if(m_links.begin(), m_links.end(), [](const Link &link) { return bool(link.socket); }));
 }
 
 void MasterSimulator::broadcastEvent(const QString &event, const QJsonValue &payload)
@@ -705,7 +717,8 @@ void MasterSimulator::broadcastRaw(const QString &text)
 
 void MasterSimulator::pushToDevice(const QString &deviceId, const QString &event, const QJsonValue &payload)
 {
-    const QString text = QString::fromUtf8(toJson({{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}}));
+    const QString text =
+        QString::fromUtf8(toJson({{QStringLiteral("event"), event}, {QStringLiteral("payload"), payload}}));
     for (const Link &link : std::as_const(m_links)) {
         if (link.socket && link.deviceId == deviceId)
             link.socket->sendTextMessage(text);
@@ -744,7 +757,7 @@ void MasterSimulator::announce()
         return;
     const QByteArray datagram = toJson(presence());
     // Loopback only, unless the LAN was asked for.
-    const QHostAddress target = m_config.allowLan ? QHostAddress(QHostAddress::Broadcast)
-                                                  : QHostAddress(QHostAddress::LocalHost);
+    const QHostAddress target =
+        m_config.allowLan ? QHostAddress(QHostAddress::Broadcast) : QHostAddress(QHostAddress::LocalHost);
     m_announcer->writeDatagram(datagram, target, m_config.announcePort);
 }

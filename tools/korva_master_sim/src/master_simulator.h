@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -135,7 +134,8 @@ private:
     HttpResponse mediaAnswer(const HttpRequest &request, bool wrongDigest);
     HttpResponse replayAnswer(const HttpRequest &request);
     /// A refusal when the request's bearer lease is not acceptable; none when it is.
-    std::optional<HttpResponse> refuseUnlessAuthorised(const HttpRequest &request, const char *missingCode) const;
+    std::optional<HttpResponse> refuseUnlessAuthorised(const HttpRequest &request,
+                                                       const char *missingCode) const;
     QJsonObject applyTabItems(const QJsonObject &body, bool merge);
 
     void announce();

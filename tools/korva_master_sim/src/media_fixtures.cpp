@@ -1,5 +1,7 @@
 #include "media_fixtures.h"
 
+#include <array>
+#include <optional>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,11 +18,8 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QUrl>
 #include <QtMath>
-
-#include <array>
-#include <optional>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -646,10 +645,10 @@ QJsonArray MediaFixtures::generate(const QString &directory, QString *error)
         // QSaveFile renames over the old file, so a reader never sees half a picture.
         QSaveFile file(QDir(directory).filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-            return fail(u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file.fileName()),
-                                                     file.errorString()));
-        manifest.append(manifestEntry(name, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256),
-                                      bytes->size()));
+            return fail(
+                u"Cannot write %1: %2"_s.arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        manifest.append(
+            manifestEntry(name, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256), bytes->size()));
     }
     return manifest;
 }
@@ -670,9 +669,11 @@ QJsonArray MediaFixtures::manifestOf(const QString &directory)
     return manifest;
 }
 
-QJsonObject MediaFixtures::manifestEntryFor(const QString &name, const QByteArray &bytes, const QString &originalPath)
+QJsonObject MediaFixtures::manifestEntryFor(const QString &name, const QByteArray &bytes,
+                                            const QString &originalPath)
 {
-    QJsonObject entry = manifestEntry(name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), bytes.size());
+    QJsonObject entry =
+        manifestEntry(name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), bytes.size());
     if (!originalPath.isEmpty())
         entry.insert("original_path"_L1, originalPath);
     return entry;

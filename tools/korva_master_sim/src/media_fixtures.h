@@ -27,7 +27,8 @@ public:
     static QJsonArray manifestOf(const QString &directory);
     /// The manifest entry announcing `bytes` as `name`; the original path defaults to the one
     /// generate() gives that name (else "media/brand/" + name).
-    static QJsonObject manifestEntryFor(const QString &name, const QByteArray &bytes, const QString &originalPath = {});
+    static QJsonObject manifestEntryFor(const QString &name, const QByteArray &bytes,
+                                        const QString &originalPath = {});
     /// File names generate() writes.
     static QStringList generatedFileNames();
 

@@ -1,9 +1,9 @@
 #include "simulated_kitchen.h"
 
+#include <algorithm>
+
 #include "models/restaurant/kitchen_order_model.h"
 #include "utils/json_value_reading.h"
-
-#include <algorithm>
 
 namespace {
 

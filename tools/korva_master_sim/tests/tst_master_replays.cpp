@@ -19,8 +19,8 @@ struct Answer {
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
 
-Answer post(QNetworkAccessManager &http, const QString &url, const QList<QPair<QByteArray, QByteArray>> &headers,
-            const QByteArray &body)
+Answer post(QNetworkAccessManager &http, const QString &url,
+            const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body)
 {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(5000);
@@ -30,15 +30,21 @@ Answer post(QNetworkAccessManager &http, const QString &url, const QList<QPair<Q
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(),
+                  reply->readAll()};
     reply->deleteLater();
     return answer;
 }
 
 QString itemStatus(const SimulatedKitchen &kitchen, const QString &orderId, int item = 0)
 {
-    return kitchen.order(orderId)->value(QLatin1StringView("items")).toArray().at(item).toObject()
-        .value(QLatin1StringView("status")).toString();
+    return kitchen.order(orderId)
+        ->value(QLatin1StringView("items"))
+        .toArray()
+        .at(item)
+        .toObject()
+        .value(QLatin1StringView("status"))
+        .toString();
 }
 
 QString orderStatus(const SimulatedKitchen &kitchen, const QString &orderId)
@@ -110,21 +116,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("keyInHeader");
         QTest::newRow("bump") << Change::bump << QStringLiteral("/api/kds/orders/ko-1/bump")
-                              << QByteArray(R"({"order_id":"ko-1","status":"ready","idempotency_key":"k-1"})") << true;
+                              << QByteArray(R"({"order_id":"ko-1","status":"ready","idempotency_key":"k-1"})")
+                              << true;
         QTest::newRow("bump, key in the body only")
             << Change::bump << QStringLiteral("/api/kds/orders/ko-1/bump")
             << QByteArray(R"({"order_id":"ko-1","status":"ready","idempotency_key":"k-1"})") << false;
         // Without a status a toggle flips the line: made twice, it would be back where it started.
         QTest::newRow("toggle") << Change::toggle << QStringLiteral("/api/kds/orders/ko-1/items/it-1/toggle")
-                                << QByteArray(R"({"order_id":"ko-1","item_id":"it-1","idempotency_key":"k-1"})") << true;
+                                << QByteArray(
+                                       R"({"order_id":"ko-1","item_id":"it-1","idempotency_key":"k-1"})")
+                                << true;
         QTest::newRow("recall") << Change::recall << QStringLiteral("/api/kds/orders/ko-1/recall")
                                 << QByteArray(R"({"order_id":"ko-1","idempotency_key":"k-1"})") << true;
-        QTest::newRow("tab items") << Change::tabItems << QStringLiteral("/api/tabs/T4/items")
-                                   << QByteArray(R"({"table_id":"T4","items":[{"line_id":"l1"}],"idempotency_key":"k-1"})")
-                                   << true;
-        QTest::newRow("tab merge") << Change::tabMerge << QStringLiteral("/api/tabs/T4/items/merge")
-                                   << QByteArray(R"({"table_id":"T4","items":[{"line_id":"l1"}],"idempotency_key":"k-1"})")
-                                   << true;
+        QTest::newRow("tab items")
+            << Change::tabItems << QStringLiteral("/api/tabs/T4/items")
+            << QByteArray(R"({"table_id":"T4","items":[{"line_id":"l1"}],"idempotency_key":"k-1"})") << true;
+        QTest::newRow("tab merge")
+            << Change::tabMerge << QStringLiteral("/api/tabs/T4/items/merge")
+            << QByteArray(R"({"table_id":"T4","items":[{"line_id":"l1"}],"idempotency_key":"k-1"})") << true;
     }
     void repeatedKeyMakesTheChangeOnce()
     {
@@ -137,7 +146,8 @@ private Q_SLOTS:
         SimulatedKitchen &kitchen = *fixture.master.kitchen();
         const QString order = QStringLiteral("ko-1");
         if (change == Change::recall)
-            kitchen.bump(QJsonObject{{QStringLiteral("order_id"), order}, {QStringLiteral("status"), QStringLiteral("ready")}});
+            kitchen.bump(QJsonObject{{QStringLiteral("order_id"), order},
+                                     {QStringLiteral("status"), QStringLiteral("ready")}});
         QSignalSpy events(&kitchen, &SimulatedKitchen::eventRaised);
         const auto headers = fixture.headers(keyInHeader ? QByteArray("k-1") : QByteArray());
         const QString url = fixture.master.baseUrl() + path;
@@ -148,7 +158,8 @@ private Q_SLOTS:
         if (change == Change::bump)
             kitchen.recall(QJsonObject{{QStringLiteral("order_id"), order}});
         if (change == Change::recall)
-            kitchen.bump(QJsonObject{{QStringLiteral("order_id"), order}, {QStringLiteral("status"), QStringLiteral("ready")}});
+            kitchen.bump(QJsonObject{{QStringLiteral("order_id"), order},
+                                     {QStringLiteral("status"), QStringLiteral("ready")}});
         const qsizetype eventsBefore = events.size();
         const Answer second = post(m_http, url, headers, body);
         QCOMPARE(second.status, first.status);
@@ -175,7 +186,8 @@ private Q_SLOTS:
             // Another key is another change: the version moves by one, not by two.
             const Answer other = post(m_http, url, fixture.headers("k-2"), body);
             QCOMPARE(other.json().value(QLatin1StringView("tab_version")).toInt(), 2);
-            QCOMPARE(other.json().value(QLatin1StringView("items")).toArray().size(), change == Change::tabMerge ? 2 : 1);
+            QCOMPARE(other.json().value(QLatin1StringView("items")).toArray().size(),
+                     change == Change::tabMerge ? 2 : 1);
             break;
         }
         }
@@ -187,9 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("code");
         QTest::newRow("server error") << 503 << QByteArray() << QStringLiteral("SIMULATED_REFUSAL");
-        QTest::newRow("conflict") << 409 << QByteArray(R"({"error_code":"ORDER_LOCKED"})") << QStringLiteral("ORDER_LOCKED");
-        QTest::newRow("lease refused") << 401 << QByteArray(R"({"error_code":"INVALID_LEASE"})")
-                                       << QStringLiteral("INVALID_LEASE");
+        QTest::newRow("conflict") << 409 << QByteArray(R"({"error_code":"ORDER_LOCKED"})")
+                                  << QStringLiteral("ORDER_LOCKED");
+        QTest::newRow("lease refused")
+            << 401 << QByteArray(R"({"error_code":"INVALID_LEASE"})") << QStringLiteral("INVALID_LEASE");
     }
     void scriptedRefusalMakesNoChange()
     {

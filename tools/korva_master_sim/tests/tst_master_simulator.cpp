@@ -26,7 +26,8 @@ struct Answer {
 
 /// One request, waited for (the simulator answers within the test's own event loop).
 Answer fetch(QNetworkAccessManager &http, const QByteArray &method, const QString &url,
-             const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QByteArray &body = {}, int timeoutMs = 5000)
+             const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QByteArray &body = {},
+             int timeoutMs = 5000)
 {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(timeoutMs);
@@ -36,7 +37,8 @@ Answer fetch(QNetworkAccessManager &http, const QByteArray &method, const QStrin
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(),
+                  reply->readAll()};
     reply->deleteLater();
     return answer;
 }
@@ -58,7 +60,9 @@ const QList<QPair<QByteArray, QByteArray>> jsonHeader{{"Content-Type", "applicat
 
 QList<QPair<QByteArray, QByteArray>> bearer(const QString &token)
 {
-    return {{"X-Korva-Device-Id", "dev-1"}, {"X-Korva-App-Type", "tv"}, {"Authorization", "Bearer " + token.toUtf8()}};
+    return {{"X-Korva-Device-Id", "dev-1"},
+            {"X-Korva-App-Type", "tv"},
+            {"Authorization", "Bearer " + token.toUtf8()}};
 }
 
 MasterSimConfig loopbackConfig()
@@ -106,15 +110,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::newRow("open master") << QVariant() << QVariant() << false << 201 << QString();
-        QTest::newRow("code required, none given") << QVariant(QStringLiteral("123456")) << QVariant() << false << 401
-                                                   << QStringLiteral("PAIRING_REQUIRED");
-        QTest::newRow("blank code") << QVariant(QStringLiteral("123456")) << QVariant(QStringLiteral("  ")) << false
-                                    << 401 << QStringLiteral("PAIRING_REQUIRED");
-        QTest::newRow("wrong code") << QVariant(QStringLiteral("123456")) << QVariant(QStringLiteral("654321")) << false
-                                    << 401 << QStringLiteral("INVALID_PAIRING_CODE");
-        QTest::newRow("right code") << QVariant(QStringLiteral("123456")) << QVariant(QStringLiteral(" 123456 "))
-                                    << false << 201 << QString();
-        QTest::newRow("revoked device") << QVariant() << QVariant() << true << 403 << QStringLiteral("DEVICE_REVOKED");
+        QTest::newRow("code required, none given") << QVariant(QStringLiteral("123456")) << QVariant()
+                                                   << false << 401 << QStringLiteral("PAIRING_REQUIRED");
+        QTest::newRow("blank code") << QVariant(QStringLiteral("123456")) << QVariant(QStringLiteral("  "))
+                                    << false << 401 << QStringLiteral("PAIRING_REQUIRED");
+        QTest::newRow("wrong code") << QVariant(QStringLiteral("123456"))
+                                    << QVariant(QStringLiteral("654321")) << false << 401
+                                    << QStringLiteral("INVALID_PAIRING_CODE");
+        QTest::newRow("right code") << QVariant(QStringLiteral("123456"))
+                                    << QVariant(QStringLiteral(" 123456 ")) << false << 201 << QString();
+        QTest::newRow("revoked device")
+            << QVariant() << QVariant() << true << 403 << QStringLiteral("DEVICE_REVOKED");
     }
     void authentication()
     {
@@ -130,23 +136,30 @@ private Q_SLOTS:
         QVERIFY(master.start());
         if (revoked)
             master.revoke(QStringLiteral("dev-1"));
-        const Answer answer = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/mesh/auth"), jsonHeader,
-                                    authBody(QStringLiteral("dev-1"),
-                                             givenCode.isValid() ? QJsonValue(givenCode.toString()) : QJsonValue()));
+        const Answer answer =
+            fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/mesh/auth"), jsonHeader,
+                  authBody(QStringLiteral("dev-1"),
+                           givenCode.isValid() ? QJsonValue(givenCode.toString()) : QJsonValue()));
         QCOMPARE(answer.status, status);
         if (!code.isEmpty()) {
             QCOMPARE(answer.json().value(QLatin1StringView("error_code")).toString(), code);
             return;
         }
         const QJsonObject json = answer.json();
-        const auto lease = LanLeaseToken::decodeToken(json.value(QLatin1StringView("lease_token")).toString());
+        const auto lease =
+            LanLeaseToken::decodeToken(json.value(QLatin1StringView("lease_token")).toString());
         QVERIFY(lease.has_value());
         QCOMPARE(lease->deviceId(), QStringLiteral("dev-1"));
         QVERIFY(lease->isValidNow());
-        QCOMPARE(json.value(QLatin1StringView("lease")).toObject().value(QLatin1StringView("device_id")).toString(),
+        QCOMPARE(json.value(QLatin1StringView("lease"))
+                     .toObject()
+                     .value(QLatin1StringView("device_id"))
+                     .toString(),
                  QStringLiteral("dev-1"));
         QVERIFY(!json.value(QLatin1StringView("store_name")).toString().isEmpty());
-        QVERIFY(json.value(QLatin1StringView("snapshot")).toObject().contains(QLatin1StringView("kitchen_orders")));
+        QVERIFY(json.value(QLatin1StringView("snapshot"))
+                    .toObject()
+                    .contains(QLatin1StringView("kitchen_orders")));
         QVERIFY(master.checkToken(lease->encodeToken()).isEmpty());
     }
 
@@ -156,13 +169,14 @@ private Q_SLOTS:
         config.pairingCode = QStringLiteral("123456");
         MasterSimulator master(config);
         QVERIFY(master.start());
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
-        const Answer again = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/mesh/auth"), jsonHeader,
-                                   authBody(QStringLiteral("dev-1"), QJsonValue(), token));
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const Answer again = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/mesh/auth"),
+                                   jsonHeader, authBody(QStringLiteral("dev-1"), QJsonValue(), token));
         QCOMPARE(again.status, 200);
         // Another device's lease does not open the door.
-        const Answer stranger = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/mesh/auth"), jsonHeader,
-                                      authBody(QStringLiteral("dev-2"), QJsonValue(), token));
+        const Answer stranger = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/mesh/auth"),
+                                      jsonHeader, authBody(QStringLiteral("dev-2"), QJsonValue(), token));
         QCOMPARE(stranger.status, 401);
     }
 
@@ -172,15 +186,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        QTest::newRow("snapshot without token") << QStringLiteral("/api/snapshot") << QString() << 401 << QStringLiteral("MISSING_TOKEN");
-        QTest::newRow("snapshot with garbage") << QStringLiteral("/api/snapshot") << QStringLiteral("abc") << 401
-                                               << QStringLiteral("INVALID_LEASE");
-        QTest::newRow("snapshot with a forged lease") << QStringLiteral("/api/snapshot") << QStringLiteral("forged") << 401
-                                                      << QStringLiteral("INVALID_LEASE");
-        QTest::newRow("snapshot") << QStringLiteral("/api/snapshot") << QStringLiteral("valid") << 200 << QString();
-        QTest::newRow("board without token") << QStringLiteral("/api/tv/board") << QString() << 401
-                                             << QStringLiteral("TV_TOKEN_REQUIRED");
-        QTest::newRow("board") << QStringLiteral("/api/tv/board") << QStringLiteral("valid") << 200 << QString();
+        QTest::newRow("snapshot without token")
+            << QStringLiteral("/api/snapshot") << QString() << 401 << QStringLiteral("MISSING_TOKEN");
+        QTest::newRow("snapshot with garbage") << QStringLiteral("/api/snapshot") << QStringLiteral("abc")
+                                               << 401 << QStringLiteral("INVALID_LEASE");
+        QTest::newRow("snapshot with a forged lease")
+            << QStringLiteral("/api/snapshot") << QStringLiteral("forged") << 401
+            << QStringLiteral("INVALID_LEASE");
+        QTest::newRow("snapshot") << QStringLiteral("/api/snapshot") << QStringLiteral("valid") << 200
+                                  << QString();
+        QTest::newRow("board without token")
+            << QStringLiteral("/api/tv/board") << QString() << 401 << QStringLiteral("TV_TOKEN_REQUIRED");
+        QTest::newRow("board") << QStringLiteral("/api/tv/board") << QStringLiteral("valid") << 200
+                               << QString();
     }
     void bearerLeaseIsChecked()
     {
@@ -192,16 +210,21 @@ private Q_SLOTS:
         QVERIFY(master.start());
         QString sent = token;
         if (token == u"valid")
-            sent = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+            sent =
+                master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
         if (token == u"forged")
-            sent = LanLeaseToken({.deviceId = QStringLiteral("dev-1"), .validUntilMs = 4102444800000}).encodeToken();
+            sent = LanLeaseToken({.deviceId = QStringLiteral("dev-1"), .validUntilMs = 4102444800000})
+                       .encodeToken();
         const Answer answer = fetch(m_http, "GET", master.baseUrl() + path,
                                     sent.isEmpty() ? QList<QPair<QByteArray, QByteArray>>{} : bearer(sent));
         QCOMPARE(answer.status, status);
         if (!code.isEmpty())
             QCOMPARE(answer.json().value(QLatin1StringView("error_code")).toString(), code);
         else if (path == u"/api/snapshot")
-            QVERIFY(answer.json().value(QLatin1StringView("snapshot")).toObject().contains(QLatin1StringView("products")));
+            QVERIFY(answer.json()
+                        .value(QLatin1StringView("snapshot"))
+                        .toObject()
+                        .contains(QLatin1StringView("products")));
         else
             QVERIFY(answer.json().value(QLatin1StringView("kitchen_orders")).isArray());
     }
@@ -210,19 +233,22 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackConfig());
         QVERIFY(master.start());
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
 
         QWebSocket refused;
         QSignalSpy refusedConnected(&refused, &QWebSocket::connected);
         QSignalSpy refusedError(&refused, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error));
-        refused.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=nope&app_type=tv&device_id=dev-1").arg(master.port())));
+        refused.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=nope&app_type=tv&device_id=dev-1")
+                              .arg(master.port())));
         QTRY_VERIFY(refusedError.size() > 0);
         QCOMPARE(refusedConnected.size(), 0);
         QCOMPARE(master.linkCount(), 0);
 
         QWebSocket link;
         QStringList received;
-        connect(&link, &QWebSocket::textMessageReceived, this, [&](const QString &text) { received.append(text); });
+        connect(&link, &QWebSocket::textMessageReceived, this,
+                [&](const QString &text) { received.append(text); });
         QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws").arg(master.port()));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("token"), QString::fromLatin1(QUrl::toPercentEncoding(token)));
@@ -238,11 +264,15 @@ private Q_SLOTS:
         // that answer, and a message sent before then is lost.
         QTRY_COMPARE(linkConnected.size(), 1);
         QCOMPARE(opened.first().first().toString(), QStringLiteral("dev-1"));
-        QCOMPARE(master.requests().last().query.queryItemValue(QStringLiteral("app_type")), QStringLiteral("tv"));
+        QCOMPARE(master.requests().last().query.queryItemValue(QStringLiteral("app_type")),
+                 QStringLiteral("tv"));
 
         link.sendTextMessage(QStringLiteral("{\"event\":\"PING\",\"device_id\":\"dev-1\"}"));
         QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(QJsonDocument::fromJson(received.first().toUtf8()).object().value(QLatin1StringView("event")).toString(),
+        QCOMPARE(QJsonDocument::fromJson(received.first().toUtf8())
+                     .object()
+                     .value(QLatin1StringView("event"))
+                     .toString(),
                  QStringLiteral("PONG"));
 
         master.setAnswersPings(false);
@@ -251,11 +281,16 @@ private Q_SLOTS:
         QTRY_COMPARE(received.size(), 2);
         const QJsonObject sync = QJsonDocument::fromJson(received.last().toUtf8()).object();
         QCOMPARE(sync.value(QLatin1StringView("event")).toString(), QStringLiteral("SNAPSHOT_SYNC"));
-        QVERIFY(sync.value(QLatin1StringView("payload")).toObject().contains(QLatin1StringView("visual_identity")));
+        QVERIFY(sync.value(QLatin1StringView("payload"))
+                    .toObject()
+                    .contains(QLatin1StringView("visual_identity")));
 
         master.revoke(QStringLiteral("dev-1"), QStringLiteral("Écran retiré"));
         QTRY_COMPARE(received.size(), 3);
-        QCOMPARE(QJsonDocument::fromJson(received.last().toUtf8()).object().value(QLatin1StringView("event")).toString(),
+        QCOMPARE(QJsonDocument::fromJson(received.last().toUtf8())
+                     .object()
+                     .value(QLatin1StringView("event"))
+                     .toString(),
                  QStringLiteral("SESSION_REVOKED"));
 
         QSignalSpy closed(&link, &QWebSocket::disconnected);
@@ -269,15 +304,20 @@ private Q_SLOTS:
         config.pingInterval = std::chrono::milliseconds(50);
         MasterSimulator master(config);
         QVERIFY(master.start());
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-9"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-9"), QStringLiteral("TV"), QStringLiteral("tv"));
         QWebSocket link;
         QStringList received;
-        connect(&link, &QWebSocket::textMessageReceived, this, [&](const QString &text) { received.append(text); });
+        connect(&link, &QWebSocket::textMessageReceived, this,
+                [&](const QString &text) { received.append(text); });
         link.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2&app_type=tv&device_id=dev-9")
                            .arg(master.port())
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(token)))));
         QTRY_VERIFY(!received.isEmpty());
-        QCOMPARE(QJsonDocument::fromJson(received.first().toUtf8()).object().value(QLatin1StringView("event")).toString(),
+        QCOMPARE(QJsonDocument::fromJson(received.first().toUtf8())
+                     .object()
+                     .value(QLatin1StringView("event"))
+                     .toString(),
                  QStringLiteral("PING"));
     }
 
@@ -289,11 +329,13 @@ private Q_SLOTS:
             {QStringLiteral("id"), QStringLiteral("ko-1")},
             {QStringLiteral("order_number"), QStringLiteral("A12")},
             {QStringLiteral("order_type"), QStringLiteral("takeaway")},
-            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("it-1")},
-                                                             {QStringLiteral("station"), QStringLiteral("grill")}}}},
+            {QStringLiteral("items"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("it-1")},
+                                    {QStringLiteral("station"), QStringLiteral("grill")}}}},
         });
         QSignalSpy events(master.kitchen(), &SimulatedKitchen::eventRaised);
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
         auto headers = bearer(token);
         headers.append(qMakePair(QByteArray("X-Idempotency-Key"), QByteArray("key-1")));
         headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
@@ -305,11 +347,12 @@ private Q_SLOTS:
         QCOMPARE(second.body, first.body);
         QCOMPARE(events.size(), 1);
         QCOMPARE(first.json().value(QLatin1StringView("order_status")).toString(), QStringLiteral("ready"));
-        QCOMPARE(master.requestsTo(QStringLiteral("/api/kds/orders/ko-1/bump")).last().header("X-Idempotency-Key"),
-                 QByteArray("key-1"));
+        QCOMPARE(
+            master.requestsTo(QStringLiteral("/api/kds/orders/ko-1/bump")).last().header("X-Idempotency-Key"),
+            QByteArray("key-1"));
 
-        const Answer tab = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/tabs/T4/items"), bearer(token),
-                                 "{\"table_id\":\"T4\",\"items\":[{\"line_id\":\"l1\"}]}");
+        const Answer tab = fetch(m_http, "POST", master.baseUrl() + QStringLiteral("/api/tabs/T4/items"),
+                                 bearer(token), "{\"table_id\":\"T4\",\"items\":[{\"line_id\":\"l1\"}]}");
         QCOMPARE(tab.json().value(QLatin1StringView("tab_version")).toInt(), 1);
         QCOMPARE(tab.json().value(QLatin1StringView("items")).toArray().size(), 1);
         Q_UNUSED(order);
@@ -319,7 +362,8 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackConfig());
         QVERIFY(master.start());
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
         QVERIFY(!master.mediaManifest().isEmpty());
         const QJsonObject asset = master.mediaManifest().first().toObject();
         const QString url = master.baseUrl() + asset.value(QLatin1StringView("relative_url")).toString();
@@ -333,7 +377,9 @@ private Q_SLOTS:
         QCOMPARE(altered.body.size(), file.body.size());
         QVERIFY(altered.body != file.body);
 
-        QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/media/..%2F..%2Fetc%2Fpasswd"), bearer(token)).status,
+        QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/media/..%2F..%2Fetc%2Fpasswd"),
+                       bearer(token))
+                     .status,
                  404);
         QCOMPARE(fetch(m_http, "GET", url).status, 401);
     }
@@ -342,11 +388,13 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackConfig());
         QVERIFY(master.start());
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
-        const QJsonObject snapshot = fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/snapshot"), bearer(token))
-                                         .json()
-                                         .value(QLatin1StringView("snapshot"))
-                                         .toObject();
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QJsonObject snapshot =
+            fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/snapshot"), bearer(token))
+                .json()
+                .value(QLatin1StringView("snapshot"))
+                .toObject();
         const QJsonArray manifest = snapshot.value(QLatin1StringView("media_manifest")).toArray();
         QCOMPARE(manifest.size(), MediaFixtures::generatedFileNames().size());
         QCOMPARE(manifest, master.mediaManifest());
@@ -354,18 +402,21 @@ private Q_SLOTS:
         QStringList references;
         for (const QJsonValue &value : manifest) {
             const QJsonObject entry = value.toObject();
-            const Answer file = fetch(m_http, "GET", master.baseUrl() + entry.value(QLatin1StringView("relative_url")).toString(),
-                                      bearer(token));
+            const Answer file = fetch(
+                m_http, "GET", master.baseUrl() + entry.value(QLatin1StringView("relative_url")).toString(),
+                bearer(token));
             QCOMPARE(file.status, 200);
             QCOMPARE(file.body.size(), entry.value(QLatin1StringView("size_bytes")).toInteger());
-            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256).toHex()),
-                     entry.value(QLatin1StringView("sha256")).toString());
+            QCOMPARE(
+                QString::fromLatin1(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256).toHex()),
+                entry.value(QLatin1StringView("sha256")).toString());
             references.append(entry.value(QLatin1StringView("original_path")).toString());
         }
 
         // The identity names its logo and slides as the master does, by their original paths.
         const QJsonObject identity = snapshot.value(QLatin1StringView("visual_identity")).toObject();
-        QCOMPARE(identity.value(QLatin1StringView("logo_path")).toString(), QStringLiteral("media/brand/logo.png"));
+        QCOMPARE(identity.value(QLatin1StringView("logo_path")).toString(),
+                 QStringLiteral("media/brand/logo.png"));
         QStringList slides;
         for (const QJsonValue &banner : identity.value(QLatin1StringView("promo_banners")).toArray())
             slides.append(banner.toObject().value(QLatin1StringView("image_path")).toString());
@@ -379,11 +430,13 @@ private Q_SLOTS:
     {
         MasterSimulator master(loopbackConfig());
         QVERIFY(master.start());
-        const QString token = master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        const QString token =
+            master.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
         QWebSocket link;
         QList<QJsonObject> received;
-        connect(&link, &QWebSocket::textMessageReceived, this,
-                [&](const QString &text) { received.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
+        connect(&link, &QWebSocket::textMessageReceived, this, [&](const QString &text) {
+            received.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
         QSignalSpy connected(&link, &QWebSocket::connected);
         link.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2&app_type=tv&device_id=dev-1")
                            .arg(master.port())
@@ -393,18 +446,24 @@ private Q_SLOTS:
         const qsizetype before = master.mediaManifest().size();
 
         for (const QByteArray &bytes : {QByteArray("first menu"), QByteArray("second menu, longer")}) {
-            master.publishMedia(QStringLiteral("menu_du_jour.jpg"), bytes, QStringLiteral("D:\\Brand\\menu.jpg"));
+            master.publishMedia(QStringLiteral("menu_du_jour.jpg"), bytes,
+                                QStringLiteral("D:\\Brand\\menu.jpg"));
             QTRY_VERIFY(!received.isEmpty());
             const QJsonObject event = received.takeLast();
-            QCOMPARE(event.value(QLatin1StringView("event")).toString(), QStringLiteral("VISUAL_IDENTITY_UPDATED"));
+            QCOMPARE(event.value(QLatin1StringView("event")).toString(),
+                     QStringLiteral("VISUAL_IDENTITY_UPDATED"));
             const QJsonObject payload = event.value(QLatin1StringView("payload")).toObject();
-            QCOMPARE(payload.value(QLatin1StringView("brand_name")), master.visualIdentity().value(QLatin1StringView("brand_name")));
+            QCOMPARE(payload.value(QLatin1StringView("brand_name")),
+                     master.visualIdentity().value(QLatin1StringView("brand_name")));
             const QJsonArray manifest = payload.value(QLatin1StringView("media_manifest")).toArray();
             QCOMPARE(manifest.size(), before + 1); // the second publication replaces the first
-            QCOMPARE(manifest.last().toObject(), MediaFixtures::manifestEntryFor(QStringLiteral("menu_du_jour.jpg"), bytes,
-                                                                                 QStringLiteral("D:\\Brand\\menu.jpg")));
+            QCOMPARE(manifest.last().toObject(),
+                     MediaFixtures::manifestEntryFor(QStringLiteral("menu_du_jour.jpg"), bytes,
+                                                     QStringLiteral("D:\\Brand\\menu.jpg")));
             QCOMPARE(master.snapshot().value(QLatin1StringView("media_manifest")).toArray(), manifest);
-            QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/media/menu_du_jour.jpg"), bearer(token)).body,
+            QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/media/menu_du_jour.jpg"),
+                           bearer(token))
+                         .body,
                      bytes);
         }
     }
@@ -416,8 +475,10 @@ private Q_SLOTS:
         master.setFault(QStringLiteral("/api/health"), SimFault{.delay = std::chrono::milliseconds(150)});
         QList<QNetworkReply *> replies;
         for (int i = 0; i < 3; ++i)
-            replies.append(m_http.get(QNetworkRequest(QUrl(master.baseUrl() + QStringLiteral("/api/health")))));
-        QTRY_VERIFY(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isFinished(); }));
+            replies.append(
+                m_http.get(QNetworkRequest(QUrl(master.baseUrl() + QStringLiteral("/api/health")))));
+        QTRY_VERIFY(std::all_of(replies.begin(), replies.end(),
+                                [](QNetworkReply *reply) { return reply->isFinished(); }));
         qDeleteAll(replies);
         QCOMPARE(fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/health")).status, 200);
 
@@ -452,7 +513,8 @@ private Q_SLOTS:
                                : kind == 3 ? SimFault{.closeWithoutAnswer = true}
                                            : SimFault{.delay = std::chrono::milliseconds(100)};
         master.setFault(QStringLiteral("/api/health"), fault);
-        const Answer answer = fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/health"), {}, {}, 1500);
+        const Answer answer =
+            fetch(m_http, "GET", master.baseUrl() + QStringLiteral("/api/health"), {}, {}, 1500);
         QCOMPARE(answer.status, status);
         QCOMPARE(int(answer.error), error);
         if (kind == 1)
@@ -499,15 +561,21 @@ private Q_SLOTS:
         primaryConfig.standbyUrl = standby.baseUrl();
         MasterSimulator primary(primaryConfig);
         QVERIFY(primary.start());
-        QCOMPARE(primary.snapshot().value(QLatin1StringView("standby_secondary_host_url")).toString(), standby.baseUrl());
-        const QString token = primary.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
-        QCOMPARE(fetch(m_http, "GET", standby.baseUrl() + QStringLiteral("/api/tv/board"), bearer(token)).status, 200);
+        QCOMPARE(primary.snapshot().value(QLatin1StringView("standby_secondary_host_url")).toString(),
+                 standby.baseUrl());
+        const QString token =
+            primary.issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV"), QStringLiteral("tv"));
+        QCOMPARE(
+            fetch(m_http, "GET", standby.baseUrl() + QStringLiteral("/api/tv/board"), bearer(token)).status,
+            200);
 
         // A restart comes back on the same port with the same state.
         const quint16 port = primary.port();
         QVERIFY(primary.restart());
         QCOMPARE(primary.port(), port);
-        QCOMPARE(fetch(m_http, "GET", primary.baseUrl() + QStringLiteral("/api/snapshot"), bearer(token)).status, 200);
+        QCOMPARE(
+            fetch(m_http, "GET", primary.baseUrl() + QStringLiteral("/api/snapshot"), bearer(token)).status,
+            200);
     }
 };
 

@@ -1,5 +1,3 @@
-#include "media_fixtures.h"
-
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +8,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "media_fixtures.h"
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -115,9 +115,9 @@ private Q_SLOTS:
             const QByteArray bytes = readAll(mediaPath(names.at(i)));
             QVERIFY2(!bytes.isEmpty(), qPrintable(names.at(i)));
             QCOMPARE(entry.value(QLatin1StringView("filename")).toString(), names.at(i));
-            QCOMPARE(entry.value(QLatin1StringView("sha256")).toString(),
-                     QString::fromLatin1(
-                         QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+            QCOMPARE(
+                entry.value(QLatin1StringView("sha256")).toString(),
+                QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
             QVERIFY(entry.value(QLatin1StringView("size_bytes")).isDouble());
             QCOMPARE(entry.value(QLatin1StringView("size_bytes")).toInteger(), bytes.size());
             QCOMPARE(entry.value(QLatin1StringView("relative_url")).toString(),
@@ -203,8 +203,8 @@ private Q_SLOTS:
     {
         const QByteArray bytes = readAll(mediaPath(QStringLiteral("promo_clip.webp")));
         QVERIFY(bytes.startsWith("RIFF"));
-        const quint32 riffSize = quint8(bytes.at(4)) | quint8(bytes.at(5)) << 8 | quint8(bytes.at(6)) << 16
-                                 | quint32(quint8(bytes.at(7))) << 24;
+        const quint32 riffSize = quint8(bytes.at(4)) | quint8(bytes.at(5)) << 8 | quint8(bytes.at(6)) << 16 |
+                                 quint32(quint8(bytes.at(7))) << 24;
         QCOMPARE(qsizetype(riffSize) + 8, bytes.size());
         const QByteArray head = bytes.left(512);
         QCOMPARE(head.mid(8, 8), QByteArray("WEBPVP8X"));

@@ -1,3 +1,10 @@
+#include <functional>
+#include <memory>
+#include <QJsonDocument>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
 #include "kitchen_traffic_generator.h"
 #include "models/pos_category.h"
 #include "models/product.h"
@@ -8,13 +15,6 @@
 #include "simulated_restaurant.h"
 #include "utils/json_value_reading.h"
 #include "utils/parse_error.h"
-
-#include <functional>
-#include <memory>
-#include <QJsonDocument>
-#include <QSet>
-#include <QSignalSpy>
-#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -778,15 +778,16 @@ private Q_SLOTS:
         QHash<QString, qint64> readySince;
         QList<qint64> waits;
         int mostLongWaitsAtOnce = 0;
-        QObject::connect(&r.kitchen, &SimulatedKitchen::eventRaised, [&](const QString &, const QJsonObject &payload) {
-            const QString id = payload.value(QStringLiteral("order_id")).toString();
-            const QString status = payload.value(QStringLiteral("status")).toString();
-            const qint64 now = r.generator.elapsed().count();
-            if (status == u"ready" && !readySince.contains(id))
-                readySince.insert(id, now);
-            if (status == u"served" && readySince.contains(id))
-                waits.append(now - readySince.take(id));
-        });
+        QObject::connect(&r.kitchen, &SimulatedKitchen::eventRaised,
+                         [&](const QString &, const QJsonObject &payload) {
+                             const QString id = payload.value(QStringLiteral("order_id")).toString();
+                             const QString status = payload.value(QStringLiteral("status")).toString();
+                             const qint64 now = r.generator.elapsed().count();
+                             if (status == u"ready" && !readySince.contains(id))
+                                 readySince.insert(id, now);
+                             if (status == u"served" && readySince.contains(id))
+                                 waits.append(now - readySince.take(id));
+                         });
         for (int minute = 0; minute < 40; ++minute) {
             r.generator.advance(1min);
             int longWaitsAtOnce = 0;

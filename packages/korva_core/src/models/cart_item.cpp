@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -256,11 +255,11 @@ QStringList CartItem::effectiveSerialNumbers() const
 
 CartItem CartItem::fromMap(const QJsonObject &map, const Product &product)
 {
-    const auto [discountType, vatRate, vatRateOverride, modifiersJson, lineIdSnake, lineIdCamel, serialNumberSnake,
-                serialNumberCamel, serialNumbersSnake, serialNumbersCamel, variantIdSnake, variantIdCamel,
-                variantLabelSnake, variantLabelCamel, lotIdSnake, lotIdCamel, lotNumberSnake, lotNumberCamel,
-                quantity, unitPriceTtc, discountPercent, discountAmount, note, course, sentToKitchenQty, isHeld,
-                seatNumber, isComp, compReason] = pickMembers(map, lineKeys);
+    const auto [discountType, vatRate, vatRateOverride, modifiersJson, lineIdSnake, lineIdCamel,
+                serialNumberSnake, serialNumberCamel, serialNumbersSnake, serialNumbersCamel, variantIdSnake,
+                variantIdCamel, variantLabelSnake, variantLabelCamel, lotIdSnake, lotIdCamel, lotNumberSnake,
+                lotNumberCamel, quantity, unitPriceTtc, discountPercent, discountAmount, note, course,
+                sentToKitchenQty, isHeld, seatNumber, isComp, compReason] = pickMembers(map, lineKeys);
 
     const double lineQuantity = readRequiredNumber(quantity);
     const double unitPrice = readRequiredNumber(unitPriceTtc);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-
 #include <QJsonValue>
 #include <QString>
 
@@ -55,8 +54,7 @@ inline const JsonValueReading::JsonField &firstPresent(const JsonValueReading::J
 }
 
 /// A JSON null for none, else the value.
-template<typename T>
-QJsonValue orNull(const std::optional<T> &value)
+template<typename T> QJsonValue orNull(const std::optional<T> &value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }

@@ -104,22 +104,33 @@ QList<qint64> readAllowedProductIds(const JsonField &field)
 }
 
 constexpr std::array slotKeys{
-    QLatin1StringView("name"),     QLatin1StringView("allowed_category"), QLatin1StringView("allowed_product_ids"),
-    QLatin1StringView("quantity"), QLatin1StringView("is_required"),
+    QLatin1StringView("name"),
+    QLatin1StringView("allowed_category"),
+    QLatin1StringView("allowed_product_ids"),
+    QLatin1StringView("quantity"),
+    QLatin1StringView("is_required"),
 };
 
 constexpr std::array menuKeys{
-    QLatin1StringView("slots_json"), QLatin1StringView("slots"),      QLatin1StringView("id"),
-    QLatin1StringView("name"),       QLatin1StringView("category"),   QLatin1StringView("price_ttc"),
-    QLatin1StringView("vat_rate"),   QLatin1StringView("image_path"), QLatin1StringView("color_hex"),
+    QLatin1StringView("slots_json"), QLatin1StringView("slots"),       QLatin1StringView("id"),
+    QLatin1StringView("name"),       QLatin1StringView("category"),    QLatin1StringView("price_ttc"),
+    QLatin1StringView("vat_rate"),   QLatin1StringView("image_path"),  QLatin1StringView("color_hex"),
     QLatin1StringView("is_active"),  QLatin1StringView("description"),
 };
 
 constexpr std::array ruleKeys{
-    QLatin1StringView("days_json"),         QLatin1StringView("days_of_week"),    QLatin1StringView("id"),
-    QLatin1StringView("name"),              QLatin1StringView("discount_type"),   QLatin1StringView("discount_value"),
-    QLatin1StringView("target_scope"),      QLatin1StringView("target_category"), QLatin1StringView("target_product_id"),
-    QLatin1StringView("start_time"),        QLatin1StringView("end_time"),        QLatin1StringView("is_active"),
+    QLatin1StringView("days_json"),
+    QLatin1StringView("days_of_week"),
+    QLatin1StringView("id"),
+    QLatin1StringView("name"),
+    QLatin1StringView("discount_type"),
+    QLatin1StringView("discount_value"),
+    QLatin1StringView("target_scope"),
+    QLatin1StringView("target_category"),
+    QLatin1StringView("target_product_id"),
+    QLatin1StringView("start_time"),
+    QLatin1StringView("end_time"),
+    QLatin1StringView("is_active"),
     QLatin1StringView("priority"),
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -19,7 +18,10 @@ public:
     };
 
     ComboSlot() = default;
-    explicit ComboSlot(Fields fields) : m(std::move(fields)) {}
+    explicit ComboSlot(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &name() const { return m.name; }
     const std::optional<QString> &allowedCategory() const { return m.allowedCategory; }
@@ -53,7 +55,10 @@ public:
     };
 
     ComboMenu() = default;
-    explicit ComboMenu(Fields fields) : m(std::move(fields)) {}
+    explicit ComboMenu(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &name() const { return m.name; }
@@ -96,7 +101,10 @@ public:
     };
 
     PricingRule() = default;
-    explicit PricingRule(Fields fields) : m(std::move(fields)) {}
+    explicit PricingRule(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &name() const { return m.name; }

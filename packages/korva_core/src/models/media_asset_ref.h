@@ -25,7 +25,10 @@ public:
     };
 
     MediaAssetRef() = default;
-    explicit MediaAssetRef(Fields fields) : m(std::move(fields)) {}
+    explicit MediaAssetRef(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &filename() const { return m.filename; }
     const QString &sha256() const { return m.sha256; }

@@ -10,6 +10,7 @@ PosCategory PosCategory::fromMap(const QJsonObject &map)
     const QJsonValue displayOrder = map.value(QLatin1StringView("display_order"));
     return PosCategory(Fields{
         .name = readText(map, QLatin1StringView("name")),
-        .displayOrder = displayOrder.isDouble() ? CatalogueReading::truncateToInteger(displayOrder.toDouble()) : 0,
+        .displayOrder =
+            displayOrder.isDouble() ? CatalogueReading::truncateToInteger(displayOrder.toDouble()) : 0,
     });
 }

@@ -12,7 +12,10 @@ public:
     };
 
     PosCategory() = default;
-    explicit PosCategory(Fields fields) : m(std::move(fields)) {}
+    explicit PosCategory(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &name() const { return m.name; }
     qint64 displayOrder() const { return m.displayOrder; }

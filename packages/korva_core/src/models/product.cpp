@@ -81,11 +81,11 @@ constexpr std::array productKeys{
 Product Product::fromMap(const QJsonObject &map)
 {
     const Fields defaults;
-    const auto [id, ref, label, barcode, priceTtc, priceHt, price, vatRate, tvaTx, costPriceHt, costPrice, pmp,
-                stockReel, isService, fkProductType, type, category, subcategory, subsubcategory, colorHex, imagePath,
-                supplierId, supplierName, warehouseId, kitchenStation, defaultCourse, is86, minStockAlert,
-                priceWholesale, packBarcode, packQty, packPriceTtc, trackImei, trackLots, hasVariants] =
-        pickMembers(map, productKeys);
+    const auto [id, ref, label, barcode, priceTtc, priceHt, price, vatRate, tvaTx, costPriceHt, costPrice,
+                pmp, stockReel, isService, fkProductType, type, category, subcategory, subsubcategory,
+                colorHex, imagePath, supplierId, supplierName, warehouseId, kitchenStation, defaultCourse,
+                is86, minStockAlert, priceWholesale, packBarcode, packQty, packPriceTtc, trackImei, trackLots,
+                hasVariants] = pickMembers(map, productKeys);
 
     qint64 service = defaults.isService;
     if (isService.value.isDouble())
@@ -162,9 +162,9 @@ OrderedJsonObject Product::toMap() const
     return json;
 }
 
-Product Product::copyWith(std::optional<bool> is86, std::optional<QString> label, std::optional<double> priceHt,
-                          std::optional<double> priceTtc, std::optional<double> stockReel,
-                          std::optional<double> vatRate) const
+Product Product::copyWith(std::optional<bool> is86, std::optional<QString> label,
+                          std::optional<double> priceHt, std::optional<double> priceTtc,
+                          std::optional<double> stockReel, std::optional<double> vatRate) const
 {
     Fields fields = m;
     if (is86)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QJsonObject>
 #include <QString>
 
@@ -50,7 +49,10 @@ public:
     };
 
     Product() = default;
-    explicit Product(Fields fields) : m(std::move(fields)) {}
+    explicit Product(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     qint64 id() const { return m.id; }
     const QString &ref() const { return m.ref; }

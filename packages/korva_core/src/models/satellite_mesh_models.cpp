@@ -83,7 +83,7 @@ LanLeaseToken LanLeaseToken::fromJson(const QJsonObject &map)
         .deviceId = readText(map, QLatin1StringView("device_id"), defaults.deviceId),
         .deviceName = readText(map, QLatin1StringView("device_name"), defaults.deviceName),
         .appType = satelliteAppTypeFromCode(appType.isNull() || appType.isUndefined() ? QString()
-                                                                                       : textForm(appType)),
+                                                                                      : textForm(appType)),
         .clientName = readText(map, QLatin1StringView("client_name"), defaults.clientName),
         .tenantSlug = readText(map, QLatin1StringView("tenant_slug"), defaults.tenantSlug),
         .masterHwid = readText(map, QLatin1StringView("master_hwid"), defaults.masterHwid),
@@ -128,8 +128,8 @@ std::optional<LanLeaseToken> LanLeaseToken::decodeToken(const QString &text)
         return std::nullopt;
     // Tolerate the standard alphabet as well as the URL-safe one.
     base64.replace('+', '-').replace('/', '_');
-    const auto decoded = QByteArray::fromBase64Encoding(
-        base64, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::Base64UrlEncoding |
+                                                                    QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -18,7 +17,14 @@ QString satelliteAppTypeCode(SatelliteAppType type);
 QString satelliteAppTypeBadgeTitle(SatelliteAppType type);
 
 /// Connection state of a satellite; pairingRequired and revoked stop automatic reconnection.
-enum class SatelliteConnectionState { disconnected, discovering, authenticating, connected, pairingRequired, revoked };
+enum class SatelliteConnectionState {
+    disconnected,
+    discovering,
+    authenticating,
+    connected,
+    pairingRequired,
+    revoked
+};
 
 /// The member's name ("disconnected", "pairingRequired", ...).
 QString satelliteConnectionStateName(SatelliteConnectionState state);
@@ -45,7 +51,10 @@ public:
     };
 
     LanLeaseToken() = default;
-    explicit LanLeaseToken(Fields fields) : m(std::move(fields)) {}
+    explicit LanLeaseToken(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &deviceId() const { return m.deviceId; }
     const QString &deviceName() const { return m.deviceName; }
@@ -99,7 +108,10 @@ public:
     };
 
     DiscoveredMasterPos() = default;
-    explicit DiscoveredMasterPos(Fields fields) : m(std::move(fields)) {}
+    explicit DiscoveredMasterPos(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &ip() const { return m.ip; }
     qint64 port() const { return m.port; }

@@ -1,17 +1,16 @@
 #include "utils/json_value_reading.h"
 
-#include "utils/parse_error.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QVariant>
+
+#include "utils/parse_error.h"
 
 namespace JsonValueReading {
 
@@ -212,7 +211,8 @@ std::optional<qint64> readStrictInteger(const JsonField &field)
     if (isAbsent(field.value))
         return std::nullopt;
     if (!isJsonInteger(field.value))
-        throw ParseError(QStringLiteral("\"%1\" is not an integer: %2").arg(field.key, textForm(field.value)));
+        throw ParseError(
+            QStringLiteral("\"%1\" is not an integer: %2").arg(field.key, textForm(field.value)));
     return field.value.toInteger();
 }
 
@@ -292,8 +292,10 @@ QDateTime localDateTime(QDate date, QTime time)
     const QTimeZone::OffsetData previous = zone.previousTransition(exact.addMSecs(1));
     const QTimeZone::OffsetData next = zone.nextTransition(exact);
     stretch.offsetSeconds = exact.offsetFromUtc();
-    stretch.fromUtcMs = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    stretch.toUtcMs = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    stretch.fromUtcMs =
+        previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    stretch.toUtcMs =
+        next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     if (exactMs < stretch.fromUtcMs || exactMs >= stretch.toUtcMs)
         stretch = Stretch{}; // transitions unknown: no reuse
     return QDateTime(date, time, Qt::OffsetFromUTC, exact.offsetFromUtc());

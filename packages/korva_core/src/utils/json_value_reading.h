@@ -2,15 +2,14 @@
 
 #include <array>
 #include <optional>
-#include <utility>
-#include <vector>
-
 #include <QCborMap>
 #include <QCborValue>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <utility>
+#include <vector>
 
 /// @brief The tolerant reading rules shared by the record readers.
 ///
@@ -36,8 +35,7 @@ public:
     /// The index given for a member whose key is not among the keys.
     static constexpr std::size_t none = std::size_t(-1);
     /// Calls `visit` with each member of the object in turn and its index among the keys.
-    template<typename Visit>
-    void walk(const QJsonObject &object, Visit visit) const;
+    template<typename Visit> void walk(const QJsonObject &object, Visit visit) const;
 
 private:
     std::size_t indexOf(const QCborValue &key, std::size_t &next) const;
@@ -48,8 +46,7 @@ private:
 /// The walk of this key list, made once per thread on first use (the lists are constants).
 const MemberWalk &memberWalk(const QLatin1StringView *keys, std::size_t count);
 
-template<typename Visit>
-void MemberWalk::walk(const QJsonObject &object, Visit visit) const
+template<typename Visit> void MemberWalk::walk(const QJsonObject &object, Visit visit) const
 {
     // A JSON object and its CBOR map share one container: the map's iterator reads each key in place.
     const QCborMap map = QCborMap::fromJsonObject(object);

@@ -1,6 +1,9 @@
 #include "korva_desktop_updater.h"
 
-KorvaDesktopUpdater::KorvaDesktopUpdater(QObject *parent) : QObject(parent) {}
+KorvaDesktopUpdater::KorvaDesktopUpdater(QObject *parent)
+    : QObject(parent)
+{
+}
 
 KorvaDesktopUpdater::~KorvaDesktopUpdater()
 {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-
-KorvaDiscoveredMasterModel::KorvaDiscoveredMasterModel(QObject *parent) : KeyedListModel(parent) {}
+KorvaDiscoveredMasterModel::KorvaDiscoveredMasterModel(QObject *parent)
+    : KeyedListModel(parent)
+{
+}
 
 QString KorvaDiscoveredMasterModel::keyOf(const QString &ip, qint64 port)
 {
@@ -19,9 +21,11 @@ KorvaDiscoveredMasterModel::Row KorvaDiscoveredMasterModel::rowFor(const Discove
             .pairingCodeRequired = master.pairingCodeRequired()};
 }
 
-std::optional<KorvaDiscoveredMasterModel::Row> KorvaDiscoveredMasterModel::rowWithKey(const QString &key) const
+std::optional<KorvaDiscoveredMasterModel::Row>
+KorvaDiscoveredMasterModel::rowWithKey(const QString &key) const
 {
-    const auto found = std::find_if(rows().cbegin(), rows().cend(), [&key](const Row &row) { return row.key == key; });
+    const auto found =
+        std::find_if(rows().cbegin(), rows().cend(), [&key](const Row &row) { return row.key == key; });
     return found == rows().cend() ? std::nullopt : std::optional<Row>(*found);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <optional>
-
 #include <QList>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 
 #include "keyed_list_model.h"
@@ -23,7 +23,8 @@ struct KorvaDiscoveredMasterRow {
 ///
 /// setMasters() applies the difference (removals, moves, insertions, changed fields), never a reset:
 /// announcements arrive every few seconds and a card must keep its delegate, and so the focus.
-class KorvaDiscoveredMasterModel : public KeyedListModel<KorvaDiscoveredMasterRow, &KorvaDiscoveredMasterRow::key> {
+class KorvaDiscoveredMasterModel
+    : public KeyedListModel<KorvaDiscoveredMasterRow, &KorvaDiscoveredMasterRow::key> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The pairing screen's state owns its list of masters")

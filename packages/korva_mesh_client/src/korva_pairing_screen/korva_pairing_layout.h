@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -53,7 +54,10 @@ public:
     /// Whether a master card uses its compact form (square chip, smaller texts).
     Q_INVOKABLE static bool isCompactCard(double screenWidth, double cardWidth);
     /// Whether the manual form's paste button shrinks to a square.
-    Q_INVOKABLE static bool isNarrowForm(double screenWidth) { return screenWidth < narrowFormBelowScreenWidth; }
+    Q_INVOKABLE static bool isNarrowForm(double screenWidth)
+    {
+        return screenWidth < narrowFormBelowScreenWidth;
+    }
 
     // The status dot: a 9-pixel disc in an 18-pixel frame; pulsing, a ring grows from it and fades,
     // in 24 steps of 50 ms (20 frames a second), then rests unseen until the next pulse, 1.6 s after.

@@ -12,9 +12,11 @@ Q_LOGGING_CATEGORY(lcPairingScreen, "korva.pairing")
 /// Leaves a started action running; a failure only reaches the log (never with a code or token in it).
 void leaveRunning(QCoro::Task<> &&task, const char *action)
 {
-    std::move(task).then([] {}, [action](const std::exception &error) {
-        qCDebug(lcPairingScreen).noquote() << "[KorvaPairingScreen]" << action << "failed:" << error.what();
-    });
+    std::move(task).then([] {},
+                         [action](const std::exception &error) {
+                             qCDebug(lcPairingScreen).noquote()
+                                 << "[KorvaPairingScreen]" << action << "failed:" << error.what();
+                         });
 }
 
 bool looksLikePayload(const QString &ip)

@@ -77,11 +77,15 @@ void KorvaPairingScreenState::notify()
 QStringList KorvaPairingScreenState::shownTexts() const
 {
     const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
-    return {m_ipText, m_portText, m_pinText, m_payloadText, flag(m_pinRequested), selectedStoreNameText(),
-            formErrorText(), scanStatusText(), flag(isBusy()), flag(isScanning()), flag(showPinPanel()),
-            revocationMessage(), clientNotice(), statusLabel(), statusColor().name(QColor::HexArgb),
-            flag(dotPulses()), pinPanelTitle(), pinPanelExplanation(), pinPanelError(), connectButtonLabel(),
-            scanButtonLabel(), badgeTitle(), badgeSubtitle(), deviceName(), deviceIdShort(), discoveryPortText()};
+    return {m_ipText,           m_portText,           m_pinText,
+            m_payloadText,      flag(m_pinRequested), selectedStoreNameText(),
+            formErrorText(),    scanStatusText(),     flag(isBusy()),
+            flag(isScanning()), flag(showPinPanel()), revocationMessage(),
+            clientNotice(),     statusLabel(),        statusColor().name(QColor::HexArgb),
+            flag(dotPulses()),  pinPanelTitle(),      pinPanelExplanation(),
+            pinPanelError(),    connectButtonLabel(), scanButtonLabel(),
+            badgeTitle(),       badgeSubtitle(),      deviceName(),
+            deviceIdShort(),    discoveryPortText()};
 }
 
 void KorvaPairingScreenState::setField(QString &field, const QString &text)
@@ -102,7 +106,8 @@ void KorvaPairingScreenState::onClientChanged()
         m_pinRequested = true;
     // The code goes to the master that asked for it, whoever started the connection (start-up,
     // --connect, a retry): its address fills the fields the code is sent with.
-    if (entered && state == SatelliteConnectionState::pairingRequired && !m_client->masterIpText().isEmpty()) {
+    if (entered && state == SatelliteConnectionState::pairingRequired &&
+        !m_client->masterIpText().isEmpty()) {
         m_ipText = m_client->masterIpText();
         m_portText = QString::number(m_client->masterPort());
     }
@@ -159,8 +164,8 @@ QString KorvaPairingScreenState::pinPanelTitle() const
 
 QString KorvaPairingScreenState::pinPanelExplanation() const
 {
-    return KorvaPairingTexts::pinPanelExplanation(connectionState(),
-                                                  m_client ? m_client->errorMessageText() : QString(), pinRefused());
+    return KorvaPairingTexts::pinPanelExplanation(
+        connectionState(), m_client ? m_client->errorMessageText() : QString(), pinRefused());
 }
 
 bool KorvaPairingScreenState::pinRefused() const
@@ -171,7 +176,8 @@ bool KorvaPairingScreenState::pinRefused() const
 
 QString KorvaPairingScreenState::pinPanelError() const
 {
-    return KorvaPairingTexts::pinPanelError(m_client ? m_client->errorMessageText() : QString(), pinRefused());
+    return KorvaPairingTexts::pinPanelError(m_client ? m_client->errorMessageText() : QString(),
+                                            pinRefused());
 }
 
 QString KorvaPairingScreenState::connectButtonLabel() const

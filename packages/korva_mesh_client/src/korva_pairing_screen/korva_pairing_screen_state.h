@@ -3,15 +3,14 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+#include <QtQml/qqmlregistration.h>
 
 #include "activity_monitor.h"
 #include "korva_discovered_master_model.h"
@@ -122,7 +121,10 @@ public:
     /// While authenticating: buttons and cards are disabled, the text fields are not.
     bool isBusy() const { return connectionState() == SatelliteConnectionState::authenticating; }
     bool isScanning() const { return m_client && m_client->isScanningSubnet(); }
-    bool showPinPanel() const { return m_pinRequested || connectionState() == SatelliteConnectionState::pairingRequired; }
+    bool showPinPanel() const
+    {
+        return m_pinRequested || connectionState() == SatelliteConnectionState::pairingRequired;
+    }
     bool showRevocationBanner() const { return connectionState() == SatelliteConnectionState::revoked; }
     QString revocationMessage() const;
     /// The client's message as an error notice; "" while the banner or the code panel tells it instead.

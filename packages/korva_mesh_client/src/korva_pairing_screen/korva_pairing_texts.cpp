@@ -59,7 +59,8 @@ QColor statusColor(SatelliteConnectionState state)
 
 bool statusDotPulses(SatelliteConnectionState state)
 {
-    return state == SatelliteConnectionState::discovering || state == SatelliteConnectionState::authenticating;
+    return state == SatelliteConnectionState::discovering ||
+           state == SatelliteConnectionState::authenticating;
 }
 
 QString scanResult(qsizetype found)
@@ -67,8 +68,8 @@ QString scanResult(qsizetype found)
     if (found < 1)
         return scanFoundNone;
     const QLatin1StringView plural(found > 1 ? "s" : "");
-    return QString::number(found) + QStringLiteral(" caisse") + plural + QStringLiteral(" détectée") + plural +
-           QStringLiteral(" sur le réseau LAN.");
+    return QString::number(found) + QStringLiteral(" caisse") + plural + QStringLiteral(" détectée") +
+           plural + QStringLiteral(" sur le réseau LAN.");
 }
 
 QString pinPanelTitle(const std::optional<QString> &selectedStoreName, const QString &ipText)
@@ -80,7 +81,8 @@ QString pinPanelTitle(const std::optional<QString> &selectedStoreName, const QSt
     return prefix + (ip.isEmpty() ? QStringLiteral("la caisse principale") : ip);
 }
 
-bool pinRefused(SatelliteConnectionState state, const QString &errorCode, const QString &errorMessage, bool codeSent)
+bool pinRefused(SatelliteConnectionState state, const QString &errorCode, const QString &errorMessage,
+                bool codeSent)
 {
     if (state != SatelliteConnectionState::pairingRequired || errorMessage.trimmed().isEmpty())
         return false;
@@ -93,7 +95,8 @@ QString pinPanelExplanation(SatelliteConnectionState state, const QString &error
         return {};
     if (state == SatelliteConnectionState::pairingRequired && !errorMessage.isEmpty())
         return errorMessage;
-    return QStringLiteral("Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés.");
+    return QStringLiteral(
+        "Saisissez le code d'appairage à 6 chiffres affiché dans Korva POS › Écrans Connectés.");
 }
 
 QString pinPanelError(const QString &errorMessage, bool refused)

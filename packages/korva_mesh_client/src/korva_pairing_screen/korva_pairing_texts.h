@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QColor>
 #include <QString>
 
@@ -22,8 +21,8 @@ inline const QString clipboardEmpty = QStringLiteral("Le presse-papiers est vide
 inline const QString unrecognisedPaste =
     QStringLiteral("Format de code de jumelage non reconnu. Collez le JSON Korva ou une adresse IP:Port.");
 inline const QString scanRunning = QStringLiteral("Analyse du sous-réseau LAN (/24) en cours…");
-inline const QString scanFoundNone =
-    QStringLiteral("Aucune caisse détectée sur ce sous-réseau. Saisissez son IP ou collez le code de jumelage.");
+inline const QString scanFoundNone = QStringLiteral(
+    "Aucune caisse détectée sur ce sous-réseau. Saisissez son IP ou collez le code de jumelage.");
 
 /// The line under the app's name in the identity rail.
 QString badgeSubtitle(SatelliteAppType type);
@@ -45,7 +44,8 @@ bool pinRefused(SatelliteConnectionState state, const QString &errorCode, const 
                 bool codeSent);
 /// The master's message while it asks for the code, else the standing instruction; "" while the
 /// message is a refusal, which the panel shows as an error instead.
-QString pinPanelExplanation(SatelliteConnectionState state, const QString &errorMessage, bool refused = false);
+QString pinPanelExplanation(SatelliteConnectionState state, const QString &errorMessage,
+                            bool refused = false);
 /// The master's refusal of the code, "" for none.
 QString pinPanelError(const QString &errorMessage, bool refused);
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-KorvaSteppedCycle::KorvaSteppedCycle(QObject *parent) : QObject(parent)
+KorvaSteppedCycle::KorvaSteppedCycle(QObject *parent)
+    : QObject(parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &KorvaSteppedCycle::advance);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+
 #include <QtQml/qqmlregistration.h>
 
 /// @brief An endless motion in steps, for what a screen may show all night: `steps` positions, each

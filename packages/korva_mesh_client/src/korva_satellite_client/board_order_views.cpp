@@ -90,8 +90,9 @@ QList<KitchenOrder> BoardOrderViews::derive(const QList<KitchenOrder> &orders, C
     for (const TicketSummary &ticket : ticketsOf(orders)) {
         if (ready ? !ticket.allReady : !ticket.anyInPreparation)
             continue;
-        entries.append(ready ? std::pair(ticket.newestAt, entryOf(ticket.paid, ticket.shown, *ticket.newest))
-                             : std::pair(ticket.oldestAt, entryOf(ticket.paid, ticket.shown, *ticket.oldest)));
+        entries.append(ready
+                           ? std::pair(ticket.newestAt, entryOf(ticket.paid, ticket.shown, *ticket.newest))
+                           : std::pair(ticket.oldestAt, entryOf(ticket.paid, ticket.shown, *ticket.oldest)));
     }
     std::stable_sort(entries.begin(), entries.end(), [ready](const auto &a, const auto &b) {
         return ready ? a.first > b.first : a.first < b.first;
@@ -220,9 +221,10 @@ void BoardOrderViews::replace(qsizetype index, const KitchenOrder &order)
         Q_ASSERT(part != ticket.parts.end() && part->sequence == slot.sequence);
         const KitchenOrder &before = part->order;
         // The key is built only when the fields it is made of changed.
-        const bool sameTicket = onTheBoard && ((before.orderType() == order.orderType() &&
-                                                before.orderNumber() == order.orderNumber() && before.id() == order.id()) ||
-                                               ticketKey(order) == ticket.key);
+        const bool sameTicket =
+            onTheBoard && ((before.orderType() == order.orderType() &&
+                            before.orderNumber() == order.orderNumber() && before.id() == order.id()) ||
+                           ticketKey(order) == ticket.key);
         if (sameTicket) {
             part->inPreparation = isInPreparation(order.status());
             part->order = order;
@@ -388,17 +390,18 @@ void BoardOrderViews::unlist(Ticket &ticket)
 qsizetype BoardOrderViews::rowOfTicket(Column column, const Ticket &ticket) const
 {
     const qsizetype row = insertionRow(column, ticket.listedAt, ticket.listedRank);
-    Q_ASSERT(row < qsizetype(rowsOf(column).tickets.size()) && rowsOf(column).tickets[size_t(row)] == &ticket);
+    Q_ASSERT(row < qsizetype(rowsOf(column).tickets.size()) &&
+             rowsOf(column).tickets[size_t(row)] == &ticket);
     return row;
 }
 
 qsizetype BoardOrderViews::insertionRow(Column column, const QDateTime &at, quint64 rank) const
 {
     const std::vector<Ticket *> &tickets = rowsOf(column).tickets;
-    const auto found = std::lower_bound(tickets.cbegin(), tickets.cend(), rank,
-                                        [column, &at](const Ticket *ticket, quint64 key) {
-                                            return comesBefore(column, ticket->listedAt, ticket->listedRank, at, key);
-                                        });
+    const auto found = std::lower_bound(
+        tickets.cbegin(), tickets.cend(), rank, [column, &at](const Ticket *ticket, quint64 key) {
+            return comesBefore(column, ticket->listedAt, ticket->listedRank, at, key);
+        });
     return found - tickets.cbegin();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <unordered_map>
-#include <vector>
-
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVarLengthArray>
+#include <unordered_map>
+#include <vector>
 
 #include "models/restaurant/kitchen_order_model.h"
 

@@ -26,7 +26,8 @@ public:
 
     /// The positions, in list order, of the orders whose id, trimmed, is `trimmedId`.
     QList<qsizetype> positionsOf(const QString &trimmedId) const;
-    /// The position of the first order of `orders` (the list followed) whose id is exactly `id`; -1 when none.
+    /// The position of the first order of `orders` (the list followed) whose id is exactly `id`; -1 when
+    /// none.
     qsizetype indexOf(const QList<KitchenOrder> &orders, const QString &id) const;
 
 private:

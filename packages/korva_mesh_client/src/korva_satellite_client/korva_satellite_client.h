@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -14,10 +13,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
 #include <qcoro/qcorotask.h>
+#include <QtQml/qqmlregistration.h>
 
 #include "board_order_views.h"
 #include "kitchen_order_index.h"
@@ -212,7 +211,8 @@ public:
     QCoro::Task<bool> tryFailoverToStandby();
     /// Asks the master for a fresh snapshot (HTTP, else over the link); never fails.
     QCoro::Task<> refreshSnapshot();
-    /// Cuts every link to the network and mirrors a fictitious restaurant, as if connected; nothing is persisted.
+    /// Cuts every link to the network and mirrors a fictitious restaurant, as if connected; nothing is
+    /// persisted.
     Q_INVOKABLE void enterDemoMode();
     /// "http://ip:port" of the master, none without an address.
     std::optional<QString> masterBaseUrl() const;
@@ -348,7 +348,8 @@ protected:
     /// Puts the order in place of the one with its id (or appends it) and announces it when it became ready.
     void replaceOrderAndNotifyReady(const KitchenOrder &order, bool forceEmitReady = false);
     /// The order's status implied by its lines (cancelled lines aside); `fallback` while none has started.
-    static KitchenStatus deriveOrderStatusFromItems(const QList<KitchenOrderItem> &items, KitchenStatus fallback);
+    static KitchenStatus deriveOrderStatusFromItems(const QList<KitchenOrderItem> &items,
+                                                    KitchenStatus fallback);
     void emitOrderReady(const KitchenOrder &order);
 
     // Catalogue, stock, floor, tabs and billiards (korva_satellite_client_events_mirror.cpp).
@@ -366,7 +367,8 @@ protected:
     /// Modifier groups with their modifiers; booleans of is_required and is_default read as 1 or 0.
     static QList<ModifierGroup> parseModifierGroups(const QJsonArray &array);
     /// A copy in which each named key holding a JSON boolean holds 1 or 0 instead.
-    static QJsonObject normalizeBoolInts(const QJsonObject &object, std::initializer_list<QLatin1StringView> keys);
+    static QJsonObject normalizeBoolInts(const QJsonObject &object,
+                                         std::initializer_list<QLatin1StringView> keys);
     /// Sets the version of each named tab whose value is an integer above 0; others stay.
     void mergeOpenTableVersions(const QJsonObject &versions);
 
@@ -445,8 +447,8 @@ protected:
     /// The master whose health document this address serves on healthProbePort; none otherwise.
     QCoro::Task<std::optional<DiscoveredMasterPos>> probeMasterHealth(QString address);
     /// A health document read as a master, or none when no acceptance rule holds.
-    static std::optional<DiscoveredMasterPos> readHealthDocument(const QJsonObject &document,
-                                                                 const QString &probedAddress, const QDateTime &now);
+    static std::optional<DiscoveredMasterPos>
+    readHealthDocument(const QJsonObject &document, const QString &probedAddress, const QDateTime &now);
     /// Drops the masters silent for longer than discoveryMaxAge; notifies when some went.
     void pruneDiscoveredMasters();
     /// Notifies for a change of the discovered masters, at most once per discoveryNotifyInterval.
@@ -463,7 +465,10 @@ protected:
     void replaceKitchenOrder(qsizetype index, const KitchenOrder &order);
     void removeKitchenOrderAt(qsizetype index);
     /// The position of the first order whose id is exactly `id`; -1 when none.
-    qsizetype indexOfKitchenOrder(const QString &id) const { return m_kitchenOrderIndex.indexOf(m_kitchenOrders, id); }
+    qsizetype indexOfKitchenOrder(const QString &id) const
+    {
+        return m_kitchenOrderIndex.indexOf(m_kitchenOrders, id);
+    }
 
     void setConnectionState(SatelliteConnectionState state) { m_state = state; }
     void setError(std::optional<QString> code, std::optional<QString> message);

@@ -1,12 +1,10 @@
 // Authentication with a master, the lease it grants, and forgetting the master.
-#include "korva_satellite_client.h"
-
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
 #include "bounded_http_exchange.h"
-
+#include "korva_satellite_client.h"
 #include "preference_store.h"
 #include "satellite_client_log.h"
 #include "secret_store.h"
@@ -24,7 +22,8 @@ QString endpointOf(const QString &ip, int port)
 
 QString networkErrorMessage(const QString &endpoint)
 {
-    return QStringLiteral("Impossible de joindre la caisse principale (%1). Vérifiez le réseau local Wi-Fi / Ethernet.")
+    return QStringLiteral(
+               "Impossible de joindre la caisse principale (%1). Vérifiez le réseau local Wi-Fi / Ethernet.")
         .arg(endpoint);
 }
 
@@ -49,7 +48,8 @@ QList<QPair<QByteArray, QByteArray>> KorvaSatelliteClient::authHeaders(bool incl
     headers.append({QByteArrayLiteral("X-Korva-Device-Id"), m_deviceId.toUtf8()});
     headers.append({QByteArrayLiteral("X-Korva-App-Type"), appTypeCode().toUtf8()});
     if (m_leaseToken && !m_leaseToken->isEmpty())
-        headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_leaseToken->toUtf8()});
+        headers.append(
+            {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_leaseToken->toUtf8()});
     return headers;
 }
 
@@ -60,7 +60,8 @@ void KorvaSatelliteClient::fail(SatelliteConnectionState state, const QString &c
     safeNotifyListeners();
 }
 
-QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, std::optional<QString> pairingCode)
+QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port,
+                                                        std::optional<QString> pairingCode)
 {
     // Any connection but the quiet retry's own is someone's decision, which ends that retry.
     if (!std::exchange(m_resumeConnecting, false))
@@ -104,26 +105,30 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
         .insert(QStringLiteral("device_name"), m_deviceName)
         .insert(QStringLiteral("app_type"), appTypeCode())
         .insert(QStringLiteral("pairing_code"), code.isEmpty() ? QJsonValue() : QJsonValue(code))
-        .insert(QStringLiteral("station_filter"), m_stationFilter ? QJsonValue(*m_stationFilter) : QJsonValue());
+        .insert(QStringLiteral("station_filter"),
+                m_stationFilter ? QJsonValue(*m_stationFilter) : QJsonValue());
     if (m_leaseToken && !m_leaseToken->isEmpty())
         request.insert(QStringLiteral("existing_lease_token"), *m_leaseToken);
 
     const QString endpoint = endpointOf(address, port);
     QNetworkRequest httpRequest(QUrl(QStringLiteral("http://%1/api/mesh/auth").arg(endpoint)));
     httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const BoundedHttpAnswer answer = co_await BoundedHttp::send(m_httpClient, httpRequest, QByteArrayLiteral("POST"),
-                                                               request.toJson(), authTimeout, maxHttpAnswerBytes);
+    const BoundedHttpAnswer answer =
+        co_await BoundedHttp::send(m_httpClient, httpRequest, QByteArrayLiteral("POST"), request.toJson(),
+                                   authTimeout, maxHttpAnswerBytes);
     if (superseded())
         co_return finish(false);
 
     const auto networkFailure = [&](const QString &why) {
         logSatelliteClient(QStringLiteral("Auth connection error (%1): %2").arg(endpoint, why));
-        fail(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"), networkErrorMessage(endpoint));
+        fail(SatelliteConnectionState::disconnected, QStringLiteral("NETWORK_ERROR"),
+             networkErrorMessage(endpoint));
         return finish(false);
     };
     if (answer.outcome == BoundedHttpAnswer::Outcome::timedOut) {
         fail(SatelliteConnectionState::disconnected, QStringLiteral("TIMEOUT"),
-             QStringLiteral("Délai dépassé en contactant la caisse principale (%1). Vérifiez que Korva POS est ouvert.")
+             QStringLiteral(
+                 "Délai dépassé en contactant la caisse principale (%1). Vérifiez que Korva POS est ouvert.")
                  .arg(endpoint));
         co_return finish(false);
     }
@@ -138,8 +143,9 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
     if (status != 200 && status != 201) {
         const QString message = firstText(tryDecodeMap(QString::fromUtf8(answer.body)), {"message"});
         fail(SatelliteConnectionState::disconnected, QStringLiteral("HTTP_%1").arg(status),
-             message.isEmpty() ? QStringLiteral("Réponse inattendue de la caisse principale (HTTP %1).").arg(status)
-                               : message);
+             message.isEmpty()
+                 ? QStringLiteral("Réponse inattendue de la caisse principale (HTTP %1).").arg(status)
+                 : message);
         co_return finish(false);
     }
 
@@ -188,9 +194,11 @@ QCoro::Task<bool> KorvaSatelliteClient::connectToMaster(QString ip, int port, st
         co_return finish(false);
     if (!linked) {
         m_state = SatelliteConnectionState::disconnected;
-        setError(QStringLiteral("WS_CONNECT_FAILED"),
-                 QStringLiteral("Authentification réussie mais impossible d'ouvrir la liaison temps réel WebSocket (%1).")
-                     .arg(endpoint));
+        setError(
+            QStringLiteral("WS_CONNECT_FAILED"),
+            QStringLiteral(
+                "Authentification réussie mais impossible d'ouvrir la liaison temps réel WebSocket (%1).")
+                .arg(endpoint));
         // Scheduled before the listeners hear of it: they see a client that is already reconnecting.
         scheduleReconnect();
         safeNotifyListeners();
@@ -225,26 +233,32 @@ QCoro::Task<> KorvaSatelliteClient::handleAuthRejection(QJsonObject body, int st
     const QString code = firstText(body, {"error_code", "code", "error"}).toUpper();
     const QString message = firstText(body, {"message", "error_message"});
     const QString errorCode = code.isEmpty() ? QStringLiteral("HTTP_%1").arg(status) : code;
-    const auto orDefault = [&message](const QString &fallback) { return message.isEmpty() ? fallback : message; };
+    const auto orDefault = [&message](const QString &fallback) {
+        return message.isEmpty() ? fallback : message;
+    };
     if (code == u"PAIRING_REQUIRED") {
         m_state = SatelliteConnectionState::pairingRequired;
-        setError(errorCode, orDefault(QStringLiteral("Code d'appairage requis par la caisse principale. Saisissez le "
-                                                     "code à 6 chiffres affiché dans Korva POS.")));
+        setError(errorCode,
+                 orDefault(QStringLiteral("Code d'appairage requis par la caisse principale. Saisissez le "
+                                          "code à 6 chiffres affiché dans Korva POS.")));
     } else if (code == u"INVALID_PAIRING_CODE") {
         m_state = SatelliteConnectionState::pairingRequired;
-        setError(errorCode, orDefault(QStringLiteral("Code d'appairage incorrect ou expiré. Vérifiez le code affiché "
-                                                     "sur la caisse principale.")));
+        setError(errorCode,
+                 orDefault(QStringLiteral("Code d'appairage incorrect ou expiré. Vérifiez le code affiché "
+                                          "sur la caisse principale.")));
     } else if (code == u"DEVICE_REVOKED") {
         m_state = SatelliteConnectionState::revoked;
-        setError(errorCode, orDefault(QStringLiteral("Cet appareil a été révoqué par la caisse principale. Demandez "
-                                                     "une réautorisation dans Korva POS.")));
+        setError(errorCode,
+                 orDefault(QStringLiteral("Cet appareil a été révoqué par la caisse principale. Demandez "
+                                          "une réautorisation dans Korva POS.")));
         clearPersistedLease();
         const QString revokedMessage = *m_errorMessage;
         if (!m_isDisposed)
             emitOnStream([this, revokedMessage] { Q_EMIT sessionRevoked(revokedMessage); });
     } else {
         m_state = SatelliteConnectionState::disconnected;
-        setError(errorCode, orDefault(QStringLiteral("Accès refusé par la caisse principale (HTTP %1).").arg(status)));
+        setError(errorCode,
+                 orDefault(QStringLiteral("Accès refusé par la caisse principale (HTTP %1).").arg(status)));
     }
     safeNotifyListeners();
     co_return;

@@ -1,8 +1,7 @@
 // Demo mode: a fictitious restaurant mirrored without any master, for showing the board offline.
-#include "korva_satellite_client.h"
-
 #include <QTimer>
 
+#include "korva_satellite_client.h"
 #include "utils/currency_formatter.h"
 
 namespace {
@@ -37,24 +36,24 @@ QList<Product> demoProducts()
     return {
         demoProduct(1001, "ENT-01", QStringLiteral("Salade César Poulet Grillé"), 65, 59.09, kCatStarters,
                     "coldKitchen", "starter", 40),
-        demoProduct(1002, "ENT-02", QStringLiteral("Burrata Crémeuse & Tomates Confites"), 72, 65.45, kCatStarters,
-                    "coldKitchen", "starter", 30),
-        demoProduct(1003, "BRG-01", QStringLiteral("Classic Smash Burger Double"), 85, 77.27, kCatGrill, "grill",
-                    "main", 50),
-        demoProduct(1004, "BRG-02", QStringLiteral("Entrecôte Grillée 300g & Frites Maison"), 145, 131.82, kCatGrill,
-                    "grill", "main", 25),
-        demoProduct(1005, "BRG-03", QStringLiteral("Suprême de Volaille Sauce Champignons"), 98, 89.09, kCatGrill,
-                    "hotKitchen", "main", 35),
-        demoProduct(1006, "DRK-01", QStringLiteral("Citronnade Menthe Fraîche Maison"), 28, 25.45, kCatDrinks, "bar",
-                    "drinks", 80),
-        demoProduct(1007, "DRK-02", QStringLiteral("Jus d'Orange Pressé Minute"), 25, 22.73, kCatDrinks, "bar",
-                    "drinks", 80),
-        demoProduct(1008, "DRK-03", QStringLiteral("Espresso Arabica Intense"), 18, 16.36, kCatDrinks, "bar", "drinks",
-                    120),
-        demoProduct(1009, "DES-01", QStringLiteral("Fondant au Chocolat Noir & Glace Vanille"), 48, 43.64, kCatDesserts,
-                    "dessert", "dessert", 28),
-        demoProduct(1010, "DES-02", QStringLiteral("Tiramisu Artisanal au Café"), 45, 40.91, kCatDesserts, "dessert",
-                    "dessert", 30),
+        demoProduct(1002, "ENT-02", QStringLiteral("Burrata Crémeuse & Tomates Confites"), 72, 65.45,
+                    kCatStarters, "coldKitchen", "starter", 30),
+        demoProduct(1003, "BRG-01", QStringLiteral("Classic Smash Burger Double"), 85, 77.27, kCatGrill,
+                    "grill", "main", 50),
+        demoProduct(1004, "BRG-02", QStringLiteral("Entrecôte Grillée 300g & Frites Maison"), 145, 131.82,
+                    kCatGrill, "grill", "main", 25),
+        demoProduct(1005, "BRG-03", QStringLiteral("Suprême de Volaille Sauce Champignons"), 98, 89.09,
+                    kCatGrill, "hotKitchen", "main", 35),
+        demoProduct(1006, "DRK-01", QStringLiteral("Citronnade Menthe Fraîche Maison"), 28, 25.45, kCatDrinks,
+                    "bar", "drinks", 80),
+        demoProduct(1007, "DRK-02", QStringLiteral("Jus d'Orange Pressé Minute"), 25, 22.73, kCatDrinks,
+                    "bar", "drinks", 80),
+        demoProduct(1008, "DRK-03", QStringLiteral("Espresso Arabica Intense"), 18, 16.36, kCatDrinks, "bar",
+                    "drinks", 120),
+        demoProduct(1009, "DES-01", QStringLiteral("Fondant au Chocolat Noir & Glace Vanille"), 48, 43.64,
+                    kCatDesserts, "dessert", "dessert", 28),
+        demoProduct(1010, "DES-02", QStringLiteral("Tiramisu Artisanal au Café"), 45, 40.91, kCatDesserts,
+                    "dessert", "dessert", 30),
     };
 }
 
@@ -90,22 +89,22 @@ struct DemoTable {
 QList<RestaurantTable> demoTables(const QDateTime &now)
 {
     const QList<DemoTable> rows = {
-        {"demo_t1", "demo_floor_salle", "T1", 4, TableShape::square, 80, 80, 110, TableStatus::occupied, kWaiterA, 14,
-         198, 2, TableKind::dining, 60, nullptr, nullptr},
-        {"demo_t2", "demo_floor_salle", "T2", 4, TableShape::square, 250, 80, 110, TableStatus::kitchenSent, kWaiterB,
-         22, 318, 3, TableKind::dining, 60, "demo_ko_1", "#101"},
-        {"demo_t3", "demo_floor_salle", "T3", 6, TableShape::rectangle, 430, 80, 150, TableStatus::billRequested,
-         kWaiterA, 48, 422, 4, TableKind::dining, 60, nullptr, "#102"},
-        {"demo_t4", "demo_floor_salle", "T4", 2, TableShape::round, 80, 250, 110, TableStatus::free, std::nullopt,
-         std::nullopt, 0, 0, TableKind::dining, 60, nullptr, nullptr},
-        {"demo_b1", "demo_floor_salle", "B1", 4, TableShape::rectangle, 270, 250, 180, TableStatus::occupied, kWaiterC,
-         35, 0, 2, TableKind::billiardPool, 70, nullptr, nullptr},
-        {"demo_t5", "demo_floor_terrasse", "T5", 4, TableShape::square, 80, 80, 110, TableStatus::occupied, kWaiterC,
-         10, 141, 2, TableKind::dining, 60, nullptr, nullptr},
-        {"demo_t6", "demo_floor_terrasse", "T6", 4, TableShape::square, 250, 80, 110, TableStatus::free, std::nullopt,
-         std::nullopt, 0, 0, TableKind::dining, 60, nullptr, nullptr},
-        {"demo_t7", "demo_floor_terrasse", "T7", 6, TableShape::booth, 430, 80, 150, TableStatus::kitchenSent, kWaiterB,
-         18, 368, 4, TableKind::dining, 60, nullptr, "#103"},
+        {"demo_t1", "demo_floor_salle", "T1", 4, TableShape::square, 80, 80, 110, TableStatus::occupied,
+         kWaiterA, 14, 198, 2, TableKind::dining, 60, nullptr, nullptr},
+        {"demo_t2", "demo_floor_salle", "T2", 4, TableShape::square, 250, 80, 110, TableStatus::kitchenSent,
+         kWaiterB, 22, 318, 3, TableKind::dining, 60, "demo_ko_1", "#101"},
+        {"demo_t3", "demo_floor_salle", "T3", 6, TableShape::rectangle, 430, 80, 150,
+         TableStatus::billRequested, kWaiterA, 48, 422, 4, TableKind::dining, 60, nullptr, "#102"},
+        {"demo_t4", "demo_floor_salle", "T4", 2, TableShape::round, 80, 250, 110, TableStatus::free,
+         std::nullopt, std::nullopt, 0, 0, TableKind::dining, 60, nullptr, nullptr},
+        {"demo_b1", "demo_floor_salle", "B1", 4, TableShape::rectangle, 270, 250, 180, TableStatus::occupied,
+         kWaiterC, 35, 0, 2, TableKind::billiardPool, 70, nullptr, nullptr},
+        {"demo_t5", "demo_floor_terrasse", "T5", 4, TableShape::square, 80, 80, 110, TableStatus::occupied,
+         kWaiterC, 10, 141, 2, TableKind::dining, 60, nullptr, nullptr},
+        {"demo_t6", "demo_floor_terrasse", "T6", 4, TableShape::square, 250, 80, 110, TableStatus::free,
+         std::nullopt, std::nullopt, 0, 0, TableKind::dining, 60, nullptr, nullptr},
+        {"demo_t7", "demo_floor_terrasse", "T7", 6, TableShape::booth, 430, 80, 150, TableStatus::kitchenSent,
+         kWaiterB, 18, 368, 4, TableKind::dining, 60, nullptr, "#103"},
     };
     const auto text = [](const char *value) -> std::optional<QString> {
         return value ? std::optional<QString>(QString::fromLatin1(value)) : std::nullopt;
@@ -152,9 +151,10 @@ CartItem tabLine(const QList<Product> &products, qint64 productId, double quanti
     return CartItem(productById(products, productId), quantity, course, options);
 }
 
-KitchenOrderItem orderLine(const QList<Product> &products, const char *lineId, const char *orderId, qint64 productId,
-                           double quantity, CourseType course, KitchenStatus status, QStringList modifiers,
-                           KitchenStation station, std::optional<QDateTime> preparedAt = {})
+KitchenOrderItem orderLine(const QList<Product> &products, const char *lineId, const char *orderId,
+                           qint64 productId, double quantity, CourseType course, KitchenStatus status,
+                           QStringList modifiers, KitchenStation station,
+                           std::optional<QDateTime> preparedAt = {})
 {
     const Product &product = productById(products, productId);
     return KitchenOrderItem({.id = QString::fromLatin1(lineId),
@@ -216,24 +216,26 @@ QList<KitchenOrder> demoKitchenOrders(const QList<Product> &products, const QDat
                                 orderLine(products, "demo_koi_6", "demo_ko_3", 1009, 1, CourseType::dessert,
                                           KitchenStatus::pending, {}, KitchenStation::dessert)},
                       .guestCount = 0}),
-        KitchenOrder({.id = QStringLiteral("demo_ko_4"),
-                      .orderNumber = QStringLiteral("#106"),
-                      .orderType = QStringLiteral("kiosk"),
-                      .serverName = QStringLiteral("Borne 1"),
-                      .createdAt = minutesAgo(2),
-                      .status = KitchenStatus::ready,
-                      .items = {orderLine(products, "demo_koi_7", "demo_ko_4", 1003, 1, CourseType::main,
-                                          KitchenStatus::ready,
-                                          {QStringLiteral("Bien cuit"), QStringLiteral("Sauce Barbecue Maison")},
-                                          KitchenStation::grill, now),
-                                orderLine(products, "demo_koi_8", "demo_ko_4", 1007, 1, CourseType::drinks,
-                                          KitchenStatus::ready, {}, KitchenStation::bar, now)},
-                      .guestCount = 0}),
+        KitchenOrder(
+            {.id = QStringLiteral("demo_ko_4"),
+             .orderNumber = QStringLiteral("#106"),
+             .orderType = QStringLiteral("kiosk"),
+             .serverName = QStringLiteral("Borne 1"),
+             .createdAt = minutesAgo(2),
+             .status = KitchenStatus::ready,
+             .items = {orderLine(products, "demo_koi_7", "demo_ko_4", 1003, 1, CourseType::main,
+                                 KitchenStatus::ready,
+                                 {QStringLiteral("Bien cuit"), QStringLiteral("Sauce Barbecue Maison")},
+                                 KitchenStation::grill, now),
+                       orderLine(products, "demo_koi_8", "demo_ko_4", 1007, 1, CourseType::drinks,
+                                 KitchenStatus::ready, {}, KitchenStation::bar, now)},
+             .guestCount = 0}),
     };
 }
 
-KioskPromoBanner demoBanner(const char *id, const QString &title, const QString &subtitle, const QString &badge,
-                            double price, const char *gradientStart, const char *gradientEnd, const QString &category)
+KioskPromoBanner demoBanner(const char *id, const QString &title, const QString &subtitle,
+                            const QString &badge, double price, const char *gradientStart,
+                            const char *gradientEnd, const QString &category)
 {
     // Formatted after the symbol is set, so the slides carry the demo currency.
     return KioskPromoBanner({.id = QString::fromLatin1(id),
@@ -259,12 +261,14 @@ KioskPromoBanner demoBanner(const char *id, const QString &title, const QString 
 RestaurantVisualIdentity demoIdentity()
 {
     const QList<KioskPromoBanner> banners = {
-        demoBanner("demo_banner_1", QStringLiteral("MENU SMASH SIGNATURE"),
-                   QStringLiteral("Double Smash Burger, frites maison croustillantes et citronnade menthe fraîche"),
-                   QStringLiteral("BEST-SELLER"), 109, "#B91C1C", "#7F1D1D", kCatGrill),
-        demoBanner("demo_banner_2", QStringLiteral("PAUSE CAFÉ & GOURMANDISE"),
-                   QStringLiteral("Fondant au chocolat noir ou Tiramisu artisanal accompagné d'un Espresso Arabica"),
-                   QStringLiteral("NOUVEAUTÉ"), 59, "#047857", "#064E3B", kCatDesserts),
+        demoBanner(
+            "demo_banner_1", QStringLiteral("MENU SMASH SIGNATURE"),
+            QStringLiteral("Double Smash Burger, frites maison croustillantes et citronnade menthe fraîche"),
+            QStringLiteral("BEST-SELLER"), 109, "#B91C1C", "#7F1D1D", kCatGrill),
+        demoBanner(
+            "demo_banner_2", QStringLiteral("PAUSE CAFÉ & GOURMANDISE"),
+            QStringLiteral("Fondant au chocolat noir ou Tiramisu artisanal accompagné d'un Espresso Arabica"),
+            QStringLiteral("NOUVEAUTÉ"), 59, "#047857", "#064E3B", kCatDesserts),
     };
     return RestaurantVisualIdentity::defaults().copyWith({
         .brandName = QStringLiteral("Bistro Korva Démo"),
@@ -332,21 +336,23 @@ void KorvaSatelliteClient::enterDemoMode()
     m_openTabItems.clear();
     m_openTabItems.insert(QStringLiteral("demo_t1"),
                           {tabLine(p, 1003, 2, CourseType::main), tabLine(p, 1006, 1, CourseType::drinks)});
-    m_openTabItems.insert(QStringLiteral("demo_t2"),
-                          {tabLine(p, 1004, 1, CourseType::main, 1), tabLine(p, 1001, 2, CourseType::starter, 2),
-                           tabLine(p, 1009, 1, CourseType::dessert, 0, true)});
-    m_openTabItems.insert(QStringLiteral("demo_t3"),
-                          {tabLine(p, 1005, 3, CourseType::main, 3), tabLine(p, 1010, 2, CourseType::dessert, 2),
-                           tabLine(p, 1008, 2, CourseType::drinks, 2)});
+    m_openTabItems.insert(QStringLiteral("demo_t2"), {tabLine(p, 1004, 1, CourseType::main, 1),
+                                                      tabLine(p, 1001, 2, CourseType::starter, 2),
+                                                      tabLine(p, 1009, 1, CourseType::dessert, 0, true)});
+    m_openTabItems.insert(QStringLiteral("demo_t3"), {tabLine(p, 1005, 3, CourseType::main, 3),
+                                                      tabLine(p, 1010, 2, CourseType::dessert, 2),
+                                                      tabLine(p, 1008, 2, CourseType::drinks, 2)});
     m_openTabItems.insert(QStringLiteral("demo_t5"),
                           {tabLine(p, 1002, 1, CourseType::starter), tabLine(p, 1007, 2, CourseType::drinks),
                            tabLine(p, 1008, 1, CourseType::drinks)});
-    m_openTabItems.insert(QStringLiteral("demo_t7"),
-                          {tabLine(p, 1003, 4, CourseType::main, 4), tabLine(p, 1006, 1, CourseType::drinks, 1)});
+    m_openTabItems.insert(QStringLiteral("demo_t7"), {tabLine(p, 1003, 4, CourseType::main, 4),
+                                                      tabLine(p, 1006, 1, CourseType::drinks, 1)});
 
     m_openTabMeta.clear();
-    const QHash<QString, int> guestsByTable = {{QStringLiteral("demo_t1"), 2}, {QStringLiteral("demo_t2"), 3},
-                                               {QStringLiteral("demo_t3"), 4}, {QStringLiteral("demo_t5"), 2},
+    const QHash<QString, int> guestsByTable = {{QStringLiteral("demo_t1"), 2},
+                                               {QStringLiteral("demo_t2"), 3},
+                                               {QStringLiteral("demo_t3"), 4},
+                                               {QStringLiteral("demo_t5"), 2},
                                                {QStringLiteral("demo_t7"), 4}};
     for (const RestaurantTable &table : std::as_const(m_tables)) {
         const auto guests = guestsByTable.constFind(table.id());

@@ -1,10 +1,6 @@
 // Finding masters on the local network: their UDP announcements and a scan of the local subnets.
-#include "korva_satellite_client.h"
-
 #include <algorithm>
 #include <exception>
-#include <vector>
-
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkDatagram>
@@ -15,14 +11,17 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QVariantMap>
+#include <vector>
 
 #include "bounded_http_exchange.h"
+#include "korva_satellite_client.h"
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,7 +54,8 @@ QCoro::Task<> KorvaSatelliteClient::startDiscovery()
     if (!self || m_isDisposed)
         co_return;
 
-    if (m_state == SatelliteConnectionState::disconnected || m_state == SatelliteConnectionState::discovering) {
+    if (m_state == SatelliteConnectionState::disconnected ||
+        m_state == SatelliteConnectionState::discovering) {
         m_state = SatelliteConnectionState::discovering;
         safeNotifyListeners();
     }
@@ -239,8 +239,10 @@ void KorvaSatelliteClient::notifyDiscoveryChanged()
 void KorvaSatelliteClient::pruneDiscoveredMasters()
 {
     const QDateTime oldest = now().addMSecs(-discoveryMaxAge.count());
-    const qsizetype removed = m_discoveredMasterMap.removeIf(
-        [&oldest](QHash<QString, DiscoveredMasterPos>::iterator entry) { return entry->discoveredAt() < oldest; });
+    const qsizetype removed =
+        m_discoveredMasterMap.removeIf([&oldest](QHash<QString, DiscoveredMasterPos>::iterator entry) {
+            return entry->discoveredAt() < oldest;
+        });
     if (removed > 0)
         safeNotifyListeners();
 }
@@ -293,8 +295,8 @@ QStringList KorvaSatelliteClient::detectLocalSubnetPrefixes(const QStringList &a
             continue;
         if (*first == 127 || (*first == 169 && *second == 254))
             continue;
-        const bool isPrivate =
-            (*first == 192 && *second == 168) || *first == 10 || (*first == 172 && *second >= 16 && *second <= 31);
+        const bool isPrivate = (*first == 192 && *second == 168) || *first == 10 ||
+                               (*first == 172 && *second >= 16 && *second <= 31);
         const QString prefix = parts.mid(0, 3).join(QLatin1Char('.'));
         QStringList &list = isPrivate ? privatePrefixes : otherPrefixes;
         if (!list.contains(prefix))
@@ -389,9 +391,10 @@ QCoro::Task<std::optional<DiscoveredMasterPos>> KorvaSatelliteClient::probeMaste
         co_return std::nullopt;
     QPointer<KorvaSatelliteClient> self(this);
     // A health document is answered in place; following a redirect could lead off the subnet.
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/api/health").arg(address).arg(healthProbePort)));
-    const BoundedHttpAnswer answer = co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("GET"), {},
-                                                               healthProbeTimeout, maxHttpAnswerBytes);
+    QNetworkRequest request(
+        QUrl(QStringLiteral("http://%1:%2/api/health").arg(address).arg(healthProbePort)));
+    const BoundedHttpAnswer answer = co_await BoundedHttp::send(
+        m_httpClient, request, QByteArrayLiteral("GET"), {}, healthProbeTimeout, maxHttpAnswerBytes);
     if (!self || m_isDisposed || !answer.isAnswered() || answer.status != 200)
         co_return std::nullopt;
     co_return readHealthDocument(decodeObject(answer.body).value_or(QJsonObject()), address, now());

@@ -1,12 +1,10 @@
 // Live events of the link: the dispatcher and the kitchen handlers.
-#include "korva_satellite_client.h"
-
 #include <algorithm>
 #include <exception>
-
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include "korva_satellite_client.h"
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
 #include "utils/parse_error.h"
@@ -338,7 +336,8 @@ void KorvaSatelliteClient::applyKitchenItemToggled(const QJsonObject &payload)
         return false;
     };
     // With an order id, only the orders of that id can hold the line; without one, any order may.
-    const QList<qsizetype> candidates = orderId ? m_kitchenOrderIndex.positionsOf(*orderId) : QList<qsizetype>();
+    const QList<qsizetype> candidates =
+        orderId ? m_kitchenOrderIndex.positionsOf(*orderId) : QList<qsizetype>();
     const qsizetype count = orderId ? candidates.size() : m_kitchenOrders.size();
     for (qsizetype k = 0; k < count; ++k) {
         if (findItemIn(orderId ? candidates.at(k) : k))
@@ -431,11 +430,13 @@ void KorvaSatelliteClient::applyWaiterTableReadyAlert(const QJsonObject &payload
     KitchenOrder::Fields fields;
     fields.id = isAbsent(orderIdValue) ? QStringLiteral("alert_") + QString::number(at.toMSecsSinceEpoch())
                                        : textForm(orderIdValue).trimmed();
-    fields.orderNumber = presentText(payload, QLatin1StringView("order_number")).value_or(QStringLiteral("#PRETS"));
+    fields.orderNumber =
+        presentText(payload, QLatin1StringView("order_number")).value_or(QStringLiteral("#PRETS"));
     fields.orderType = QStringLiteral("dineIn");
     fields.tableId = tableId;
     fields.tableName = presentText(payload, QLatin1StringView("table_name"));
-    fields.serverName = presentText(payload, QLatin1StringView("waiter_name")).value_or(QStringLiteral("Cuisine"));
+    fields.serverName =
+        presentText(payload, QLatin1StringView("waiter_name")).value_or(QStringLiteral("Cuisine"));
     fields.createdAt = at;
     fields.status = KitchenStatus::ready;
     emitOrderReady(KitchenOrder(std::move(fields)));

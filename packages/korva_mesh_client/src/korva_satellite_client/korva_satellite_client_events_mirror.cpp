@@ -1,10 +1,8 @@
 // Live events of the link: catalogue, stock, floor, open tabs and game tables.
-#include "korva_satellite_client.h"
-
 #include <exception>
-
 #include <QJsonDocument>
 
+#include "korva_satellite_client.h"
 #include "models/catalogue_reading.h"
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
@@ -45,8 +43,7 @@ QString errorText(const std::exception &error)
 }
 
 /// Replaces the record with the same id, or appends it.
-template<typename Record>
-void upsertById(QList<Record> &records, const Record &record)
+template<typename Record> void upsertById(QList<Record> &records, const Record &record)
 {
     for (Record &existing : records) {
         if (existing.id() == record.id()) {
@@ -63,7 +60,8 @@ Product standInProduct(const QJsonObject &line, qint64 productId, double unitPri
 {
     Product::Fields fields;
     fields.id = productId;
-    fields.ref = readText(line, QLatin1StringView("product_ref"), QStringLiteral("ITEM-") + QString::number(productId));
+    fields.ref = readText(line, QLatin1StringView("product_ref"),
+                          QStringLiteral("ITEM-") + QString::number(productId));
     fields.label = readText(line, QLatin1StringView("product_label"), QStringLiteral("Article"));
     fields.priceTtc = unitPrice;
     fields.priceHt = unitPrice;
@@ -79,11 +77,12 @@ Product standInProduct(const QJsonObject &line, qint64 productId, double unitPri
 
 void KorvaSatelliteClient::applyProduct86Updated(const QJsonObject &payload)
 {
-    const std::optional<qint64> id = readIntegerId(
-        firstPresent(payload, QLatin1StringView("product_id"), QLatin1StringView("productId")));
+    const std::optional<qint64> id =
+        readIntegerId(firstPresent(payload, QLatin1StringView("product_id"), QLatin1StringView("productId")));
     if (!id || *id <= 0)
         return;
-    const bool is86 = readFlag(payload, QLatin1StringView("is_86")) || readFlag(payload, QLatin1StringView("is86"));
+    const bool is86 =
+        readFlag(payload, QLatin1StringView("is_86")) || readFlag(payload, QLatin1StringView("is86"));
     for (qsizetype i = 0; i < m_products.size(); ++i) {
         if (m_products.at(i).id() == *id)
             m_products[i] = m_products.at(i).copyWith(is86);
@@ -104,12 +103,13 @@ void KorvaSatelliteClient::applyStockUpdated(const QJsonObject &payload)
     if (!id && ref.isEmpty())
         return;
 
-    QJsonValue stockValue = firstPresent(payload, QLatin1StringView("stockReel"), QLatin1StringView("newStock"));
+    QJsonValue stockValue =
+        firstPresent(payload, QLatin1StringView("stockReel"), QLatin1StringView("newStock"));
     if (isAbsent(stockValue))
         stockValue = payload.value(QLatin1StringView("stock_reel"));
     const std::optional<double> stock = readDecimalValue(stockValue);
-    const std::optional<double> priceTtc =
-        readDecimalValue(firstPresent(payload, QLatin1StringView("priceTtc"), QLatin1StringView("price_ttc")));
+    const std::optional<double> priceTtc = readDecimalValue(
+        firstPresent(payload, QLatin1StringView("priceTtc"), QLatin1StringView("price_ttc")));
     const std::optional<double> priceHt =
         readDecimalValue(firstPresent(payload, QLatin1StringView("priceHt"), QLatin1StringView("price_ht")));
     const std::optional<QString> label = readOptionalText(payload, QLatin1StringView("label"));
@@ -176,7 +176,8 @@ void KorvaSatelliteClient::applyTableUpdated(const QJsonValue &payload)
         return;
     const QJsonObject object = payload.toObject();
     // Whole lists come as a snapshot, and every snapshot key they carry takes effect.
-    if (object.value(QLatin1StringView("floors")).isArray() || object.value(QLatin1StringView("tables")).isArray()) {
+    if (object.value(QLatin1StringView("floors")).isArray() ||
+        object.value(QLatin1StringView("tables")).isArray()) {
         applySnapshot(object);
         return;
     }
@@ -294,7 +295,8 @@ QList<CartItem> KorvaSatelliteClient::parseCartItemsList(const QJsonArray &array
         // One line that cannot be read, stand-in product included, costs that line only.
         try {
             const Product *known = productsById.value(productId);
-            items.append(CartItem::fromMap(line, known ? *known : standInProduct(line, productId, unitPrice)));
+            items.append(
+                CartItem::fromMap(line, known ? *known : standInProduct(line, productId, unitPrice)));
         } catch (const std::exception &error) {
             logSatelliteClient(QStringLiteral("CartItem parse skipped: ") + errorText(error));
         }

@@ -1,8 +1,7 @@
 // Lease events pushed by the master: refreshed, revoked; and the answer to its PINGs.
-#include "korva_satellite_client.h"
-
 #include <QTimer>
 
+#include "korva_satellite_client.h"
 #include "utils/json_value_reading.h"
 
 using namespace JsonValueReading;

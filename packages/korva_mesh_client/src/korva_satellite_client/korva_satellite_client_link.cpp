@@ -1,6 +1,4 @@
 // The real-time link to the master, reconnection and standby masters.
-#include "korva_satellite_client.h"
-
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <QUrl>
@@ -9,7 +7,7 @@
 #include <qcoro/qcorowebsocket.h>
 
 #include "bounded_http_exchange.h"
-
+#include "korva_satellite_client.h"
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
 
@@ -43,9 +41,9 @@ std::optional<QString> KorvaSatelliteClient::normalizeFailoverUrl(const std::opt
 
 void KorvaSatelliteClient::applyStandbyAnnouncement(const QJsonValue &value)
 {
-    const std::optional<QString> normalized =
-        normalizeFailoverUrl(value.isNull() || value.isUndefined() ? std::nullopt
-                                                                   : std::optional<QString>(value.toVariant().toString()));
+    const std::optional<QString> normalized = normalizeFailoverUrl(
+        value.isNull() || value.isUndefined() ? std::nullopt
+                                              : std::optional<QString>(value.toVariant().toString()));
     if (m_standbyUrl && m_standbyUrl != normalized)
         m_standbyUrls.removeAll(*m_standbyUrl);
     m_standbyUrl = normalized;
@@ -68,10 +66,12 @@ void KorvaSatelliteClient::syncMediaManifestInBackground(const QJsonArray &manif
         return;
     // Started, not awaited. Everything the coroutine needs is passed by value; it checks that the
     // client outlived the sync.
-    [](QPointer<KorvaSatelliteClient> self, QPointer<KorvaMediaCacheService> cache, QList<MediaAssetRef> assets,
-       KorvaMediaCacheService::Headers headers, QString baseUrl) -> QCoro::Task<> {
+    [](QPointer<KorvaSatelliteClient> self, QPointer<KorvaMediaCacheService> cache,
+       QList<MediaAssetRef> assets, KorvaMediaCacheService::Headers headers,
+       QString baseUrl) -> QCoro::Task<> {
         const quint64 before = cache->revision();
-        const int present = co_await cache->syncManifest(std::move(assets), std::move(headers), std::move(baseUrl));
+        const int present =
+            co_await cache->syncManifest(std::move(assets), std::move(headers), std::move(baseUrl));
         if (present <= 0 || !self || self->m_isDisposed || !cache || cache->revision() == before)
             co_return; // nothing the screens would show differently
         // The screens resolve their media again and find the local files. In a later turn: with every
@@ -105,7 +105,8 @@ QCoro::Task<bool> KorvaSatelliteClient::openWebSocket(QString ip, int port, quin
     url.setPath(QStringLiteral("/ws"));
     // Values encoded as an HTML form: a space becomes "+".
     const auto formValue = [](const QString &value) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
+        return QString::fromLatin1(QUrl::toPercentEncoding(value, " "))
+            .replace(QLatin1Char(' '), QLatin1Char('+'));
     };
     QString query = QStringLiteral("token=") + formValue(m_leaseToken.value_or(QString())) +
                     QStringLiteral("&app_type=") + formValue(appTypeCode()) + QStringLiteral("&device_id=") +
@@ -141,7 +142,8 @@ QCoro::Task<bool> KorvaSatelliteClient::openWebSocket(QString ip, int port, quin
     closeWebSocketOnly();
     m_webSocket = socket;
     startHeartbeat();
-    m_linkSubscription = connect(socket, &QWebSocket::textMessageReceived, this, &KorvaSatelliteClient::handleWsMessage);
+    m_linkSubscription =
+        connect(socket, &QWebSocket::textMessageReceived, this, &KorvaSatelliteClient::handleWsMessage);
     // The end of the link, or its first error, closes it for good.
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
         if (socket == m_webSocket)
@@ -184,10 +186,11 @@ void KorvaSatelliteClient::notePong()
 
 bool KorvaSatelliteClient::isReconnecting() const
 {
-    const bool linkDown =
-        m_state == SatelliteConnectionState::disconnected || m_state == SatelliteConnectionState::authenticating;
+    const bool linkDown = m_state == SatelliteConnectionState::disconnected ||
+                          m_state == SatelliteConnectionState::authenticating;
     // The attempt count rises with the first scheduled reconnection and falls back to 0 once connected.
-    return !m_isDisposed && !m_reconnectSuppressed && !m_isDemoMode && m_lease && linkDown && m_reconnectAttempts > 0;
+    return !m_isDisposed && !m_reconnectSuppressed && !m_isDemoMode && m_lease && linkDown &&
+           m_reconnectAttempts > 0;
 }
 
 std::optional<qint64> KorvaSatelliteClient::millisecondsSinceHeard() const
@@ -290,7 +293,8 @@ QCoro::Task<> KorvaSatelliteClient::reconnectNow(QString ip)
 {
     QPointer<KorvaSatelliteClient> self(this);
     const auto stopped = [&] {
-        return !self || m_isDisposed || m_reconnectSuppressed || m_state == SatelliteConnectionState::connected;
+        return !self || m_isDisposed || m_reconnectSuppressed ||
+               m_state == SatelliteConnectionState::connected;
     };
     // A connection the user started meanwhile takes precedence over this retry.
     if (stopped() || m_connectRunning)
@@ -311,15 +315,15 @@ QCoro::Task<> KorvaSatelliteClient::reconnectNow(QString ip)
 
 // ---- requests to the master after authentication -------------------------------------------------
 
-QCoro::Task<KorvaSatelliteClient::MasterAnswer> KorvaSatelliteClient::getFromMaster(QString url,
-                                                                                     std::chrono::milliseconds timeout)
+QCoro::Task<KorvaSatelliteClient::MasterAnswer>
+KorvaSatelliteClient::getFromMaster(QString url, std::chrono::milliseconds timeout)
 {
     QPointer<KorvaSatelliteClient> self(this);
     QNetworkRequest request{QUrl(url)};
     for (const auto &[name, value] : authHeaders())
         request.setRawHeader(name, value);
-    const BoundedHttpAnswer answer =
-        co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("GET"), {}, timeout, maxHttpAnswerBytes);
+    const BoundedHttpAnswer answer = co_await BoundedHttp::send(
+        m_httpClient, request, QByteArrayLiteral("GET"), {}, timeout, maxHttpAnswerBytes);
     if (!self || m_isDisposed)
         co_return MasterAnswer{};
     if (!answer.isAnswered())
@@ -362,7 +366,8 @@ QCoro::Task<bool> KorvaSatelliteClient::tryFailoverToStandby()
         bool reachable = false;
         bool confirmed = false;
         std::optional<QJsonObject> snapshot;
-        const MasterAnswer first = co_await getFromMaster(candidate + QStringLiteral("/api/snapshot"), failoverProbeTimeout);
+        const MasterAnswer first =
+            co_await getFromMaster(candidate + QStringLiteral("/api/snapshot"), failoverProbeTimeout);
         if (!self || m_isDisposed) {
             if (self)
                 m_failoverInProgress = false;
@@ -400,7 +405,8 @@ QCoro::Task<bool> KorvaSatelliteClient::tryFailoverToStandby()
                 applySnapshot(*snapshot);
             } catch (const std::exception &error) {
                 // The standby's snapshot is unreadable: stop here, as on any failure inside the loop.
-                logSatelliteClient(QStringLiteral("Failover snapshot failed: ") + QString::fromUtf8(error.what()));
+                logSatelliteClient(QStringLiteral("Failover snapshot failed: ") +
+                                   QString::fromUtf8(error.what()));
                 m_failoverInProgress = false;
                 co_return false;
             }
@@ -453,7 +459,8 @@ QCoro::Task<> KorvaSatelliteClient::refreshSnapshot()
     QPointer<KorvaSatelliteClient> self(this);
     const std::optional<QString> base = masterBaseUrl();
     if (base) {
-        const MasterAnswer answer = co_await getFromMaster(*base + QStringLiteral("/api/snapshot"), snapshotTimeout);
+        const MasterAnswer answer =
+            co_await getFromMaster(*base + QStringLiteral("/api/snapshot"), snapshotTimeout);
         if (!self || m_isDisposed)
             co_return;
         if (answer.status == 200) {
@@ -463,7 +470,8 @@ QCoro::Task<> KorvaSatelliteClient::refreshSnapshot()
                 safeNotifyListeners();
                 co_return;
             } catch (const std::exception &error) {
-                logSatelliteClient(QStringLiteral("HTTP snapshot refresh failed: ") + QString::fromUtf8(error.what()));
+                logSatelliteClient(QStringLiteral("HTTP snapshot refresh failed: ") +
+                                   QString::fromUtf8(error.what()));
             }
         } else if (answer.status == 401 || answer.status == 403) {
             co_await handleAuthRejection(answer.body, answer.status);

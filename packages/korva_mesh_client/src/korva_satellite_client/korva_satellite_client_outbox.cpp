@@ -1,8 +1,5 @@
 // The offline outbox: queued changes kept across restarts, replayed in order once connected.
-#include "korva_satellite_client.h"
-
 #include <exception>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -10,6 +7,7 @@
 #include <QPointer>
 
 #include "bounded_http_exchange.h"
+#include "korva_satellite_client.h"
 #include "preference_store.h"
 #include "satellite_client_log.h"
 #include "utils/json_value_reading.h"
@@ -22,9 +20,10 @@ namespace {
 /// Refusals that concern this device's lease rather than the change itself.
 bool isAuthRefusalCode(const QString &code)
 {
-    static const QStringList codes{QStringLiteral("MISSING_TOKEN"),    QStringLiteral("INVALID_LEASE"),
-                                   QStringLiteral("LEASE_REQUIRED"),   QStringLiteral("DEVICE_REVOKED"),
-                                   QStringLiteral("PAIRING_REQUIRED"), QStringLiteral("INVALID_PAIRING_CODE")};
+    static const QStringList codes{
+        QStringLiteral("MISSING_TOKEN"),    QStringLiteral("INVALID_LEASE"),
+        QStringLiteral("LEASE_REQUIRED"),   QStringLiteral("DEVICE_REVOKED"),
+        QStringLiteral("PAIRING_REQUIRED"), QStringLiteral("INVALID_PAIRING_CODE")};
     return code.isEmpty() || codes.contains(code);
 }
 
@@ -75,8 +74,7 @@ QCoro::Task<> KorvaSatelliteClient::loadOfflineOutbox()
             if (key.isEmpty() || path.isEmpty() || !body.isObject() || seenKeys.contains(key))
                 continue;
             seenKeys.insert(key);
-            const QString createdAt = readText(entry, QLatin1StringView("created_at"),
-                                                                 toLocalIsoText(now()));
+            const QString createdAt = readText(entry, QLatin1StringView("created_at"), toLocalIsoText(now()));
             entries.append(QJsonObject{{QStringLiteral("idempotency_key"), key},
                                        {QStringLiteral("path"), path},
                                        {QStringLiteral("body"), body},
@@ -98,8 +96,8 @@ QCoro::Task<> KorvaSatelliteClient::persistOfflineOutbox()
         QJsonArray array;
         for (const QJsonObject &entry : std::as_const(m_offlineOutbox))
             array.append(entry);
-        m_services.preferences->setString(outboxPreferenceKey(),
-                                          QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        m_services.preferences->setString(
+            outboxPreferenceKey(), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
     } catch (const PreferenceStoreError &error) {
         logSatelliteClient(QStringLiteral("Failed persisting offline outbox: ") + error.message());
     }
@@ -137,16 +135,16 @@ QCoro::Task<int> KorvaSatelliteClient::flushOfflineOutbox()
             for (const auto &[name, value] : authHeaders())
                 request.setRawHeader(name, value);
             request.setRawHeader(QByteArrayLiteral("X-Idempotency-Key"), key.toUtf8());
-            const BoundedHttpAnswer answer =
-                co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("POST"),
-                                           QJsonDocument(body).toJson(QJsonDocument::Compact), outboxReplayTimeout,
-                                           maxHttpAnswerBytes);
+            const BoundedHttpAnswer answer = co_await BoundedHttp::send(
+                m_httpClient, request, QByteArrayLiteral("POST"),
+                QJsonDocument(body).toJson(QJsonDocument::Compact), outboxReplayTimeout, maxHttpAnswerBytes);
             if (!self)
                 co_return replayed;
             if (m_isDisposed)
                 break;
             const auto pause = [&path](const QString &why) {
-                logSatelliteClient(QStringLiteral("Outbox replay paused on ") + path + QStringLiteral(": ") + why);
+                logSatelliteClient(QStringLiteral("Outbox replay paused on ") + path + QStringLiteral(": ") +
+                                   why);
             };
             if (!answer.isAnswered()) {
                 // The master may have made the change and lost the answer: the entry goes again, same key.
@@ -252,7 +250,8 @@ void KorvaSatelliteClient::applyOutboxReplayResult(const QString &path, const QJ
         if (tableId.isEmpty())
             return;
         // Both read before either is stored, so an answer that cannot be read changes nothing.
-        const std::optional<qint64> version = readStrictTruncatedInteger(answer, QLatin1StringView("tab_version"));
+        const std::optional<qint64> version =
+            readStrictTruncatedInteger(answer, QLatin1StringView("tab_version"));
         const QJsonValue lines = answer.value(QLatin1StringView("items"));
         std::optional<QList<CartItem>> items;
         if (lines.isArray())

@@ -1,10 +1,9 @@
 // Reading the pairing codes the master shows, and connecting with them.
-#include "korva_satellite_client.h"
-
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "korva_satellite_client.h"
 #include "utils/json_value_reading.h"
 
 namespace {
@@ -21,7 +20,8 @@ std::optional<QString> nonEmpty(const QString &text)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-std::optional<PairingPayload> payloadIfValid(const QString &host, qint64 port, std::optional<QString> pairingCode = {},
+std::optional<PairingPayload> payloadIfValid(const QString &host, qint64 port,
+                                             std::optional<QString> pairingCode = {},
                                              std::optional<QString> storeName = {})
 {
     if (host.isEmpty() || !isPortInRange(port))
@@ -91,7 +91,8 @@ std::optional<PairingPayload> parseLinkPayload(const QString &text, bool isWebLi
     if (!url.isValid())
         return std::nullopt;
     const QHash<QString, QString> parameters = formParameters(url);
-    QString host = firstParameter(parameters, {QLatin1StringView("ip"), QLatin1StringView("host")}).value_or(QString());
+    QString host =
+        firstParameter(parameters, {QLatin1StringView("ip"), QLatin1StringView("host")}).value_or(QString());
     if (host.isEmpty() && isWebLink)
         host = url.host().trimmed();
     qint64 port = url.port(kDefaultMasterPort);
@@ -104,7 +105,8 @@ std::optional<PairingPayload> parseLinkPayload(const QString &text, bool isWebLi
     const auto optionalText = [&parameters](QLatin1StringView name, QLatin1StringView alias) {
         return nonEmpty(firstParameter(parameters, {name, alias}).value_or(QString()));
     };
-    return payloadIfValid(host, port, optionalText(QLatin1StringView("pin"), QLatin1StringView("pairing_code")),
+    return payloadIfValid(host, port,
+                          optionalText(QLatin1StringView("pin"), QLatin1StringView("pairing_code")),
                           optionalText(QLatin1StringView("store"), QLatin1StringView("store_name")));
 }
 
@@ -116,7 +118,8 @@ std::optional<PairingPayload> parseAddressPayload(const QString &text)
         return std::nullopt;
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon > 0 && colon < text.size() - 1) {
-        const std::optional<qint64> port = JsonValueReading::parseDecimalInteger(text.mid(colon + 1).trimmed());
+        const std::optional<qint64> port =
+            JsonValueReading::parseDecimalInteger(text.mid(colon + 1).trimmed());
         if (!port)
             return std::nullopt;
         return payloadIfValid(text.left(colon).trimmed(), *port);
@@ -149,8 +152,9 @@ QCoro::Task<bool> KorvaSatelliteClient::connectFromPairingPayload(QString text)
     const std::optional<PairingPayload> payload = parsePairingPayload(text);
     if (!payload) {
         setError(QStringLiteral("INVALID_PAIRING_PAYLOAD"),
-                 QStringLiteral("Code de jumelage invalide. Collez le code JSON Korva, un lien korva://pair ou une "
-                                "adresse IP:Port."));
+                 QStringLiteral(
+                     "Code de jumelage invalide. Collez le code JSON Korva, un lien korva://pair ou une "
+                     "adresse IP:Port."));
         safeNotifyListeners();
         co_return false;
     }

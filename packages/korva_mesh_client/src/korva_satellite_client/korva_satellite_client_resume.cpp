@@ -1,19 +1,18 @@
 // Coming back to the stored master by itself: a TV that boots faster than the POS after a power cut
 // keeps trying the master it is paired with, without taking the pairing screen away from the user.
-#include "korva_satellite_client.h"
-
-#include <QNetworkRequest>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QTimer>
 
 #include "bounded_http_exchange.h"
+#include "korva_satellite_client.h"
 #include "satellite_client_log.h"
 
 bool KorvaSatelliteClient::resumeWanted() const
 {
     // Anything but waiting on the pairing screen means someone else decided: the user, the master.
-    const bool waiting = m_state == SatelliteConnectionState::disconnected ||
-                         m_state == SatelliteConnectionState::discovering;
+    const bool waiting =
+        m_state == SatelliteConnectionState::disconnected || m_state == SatelliteConnectionState::discovering;
     return m_resumingStoredPairing && !m_isDisposed && !m_isDemoMode && !m_reconnectSuppressed && waiting &&
            m_lease && m_lease->isValidAt(now()) && !m_masterIp.value_or(QString()).trimmed().isEmpty();
 }
@@ -69,8 +68,8 @@ QCoro::Task<> KorvaSatelliteClient::resumeAttempt()
     const QString ip = m_masterIp->trimmed();
     const int port = m_masterPort;
     QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/api/health").arg(ip).arg(port)));
-    const BoundedHttpAnswer answer = co_await BoundedHttp::send(m_httpClient, request, QByteArrayLiteral("GET"), {},
-                                                               failoverProbeTimeout, maxHttpAnswerBytes);
+    const BoundedHttpAnswer answer = co_await BoundedHttp::send(
+        m_httpClient, request, QByteArrayLiteral("GET"), {}, failoverProbeTimeout, maxHttpAnswerBytes);
     if (!self || m_isDisposed)
         co_return;
     if (!resumeWanted() || m_masterIp.value_or(QString()).trimmed() != ip || m_masterPort != port) {
@@ -90,8 +89,7 @@ void KorvaSatelliteClient::resumeOnAnnouncement(const DiscoveredMasterPos &maste
 {
     if (!resumeWanted() || m_connectRunning)
         return;
-    const bool sameAddress =
-        master.ip() == m_masterIp->trimmed() && master.port() == m_masterPort;
+    const bool sameAddress = master.ip() == m_masterIp->trimmed() && master.port() == m_masterPort;
     // A master that came back on another address (DHCP after the power cut) is known by its hardware id.
     const QString pairedHwid = m_lease->masterHwid().trimmed();
     const bool sameMaster = !pairedHwid.isEmpty() && master.masterHwid().trimmed() == pairedHwid;

@@ -1,24 +1,26 @@
 // Applying the master's snapshot to the mirror.
+#include <algorithm>
+#include <exception>
+
 #include "korva_satellite_client.h"
 #include "satellite_client_log.h"
 #include "utils/currency_formatter.h"
 #include "utils/json_value_reading.h"
 #include "utils/parse_error.h"
 
-#include <algorithm>
-#include <exception>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 /// The text form, trimmed; a missing key or null gives an empty text (so it never reads as "null").
-QString trimmedText(const QJsonValue &value) {
+QString trimmedText(const QJsonValue &value)
+{
     return JsonValueReading::isAbsent(value) ? QString() : JsonValueReading::textForm(value).trimmed();
 }
 
 /// A numeric setting: a number truncated, or none for a missing key or null; any other value throws.
-std::optional<qint64> strictSetting(const QJsonObject &snapshot, QLatin1StringView key) {
+std::optional<qint64> strictSetting(const QJsonObject &snapshot, QLatin1StringView key)
+{
     return JsonValueReading::readStrictTruncatedInteger(snapshot, key);
 }
 
@@ -40,7 +42,8 @@ constexpr std::array waiterPayKeys{
 template<std::size_t N>
 std::optional<QJsonObject> mergedGroup(const QJsonObject &snapshot,
                                        const std::array<QLatin1StringView, N> &keys,
-                                       const OrderedJsonObject &current) {
+                                       const OrderedJsonObject &current)
+{
     std::optional<QJsonObject> merged;
     for (const QLatin1StringView key : keys) {
         const auto found = snapshot.constFind(key);
@@ -55,14 +58,16 @@ std::optional<QJsonObject> mergedGroup(const QJsonObject &snapshot,
 
 } // namespace
 
-void KorvaSatelliteClient::applySettingsGroups(const QJsonObject &snapshot) {
+void KorvaSatelliteClient::applySettingsGroups(const QJsonObject &snapshot)
+{
     if (const auto merged = mergedGroup(snapshot, tableAccessKeys, m_tableAccessConfig.toMap()))
         m_tableAccessConfig = TableAccessConfig::fromMap(*merged);
     if (const auto merged = mergedGroup(snapshot, waiterPayKeys, m_waiterPayConfig.toMap()))
         m_waiterPayConfig = WaiterPayConfig::fromMap(*merged);
 }
 
-void KorvaSatelliteClient::applySnapshot(const QJsonObject &snapshot) {
+void KorvaSatelliteClient::applySnapshot(const QJsonObject &snapshot)
+{
     // Rows run in a fixed order: a key that throws leaves the earlier rows applied and the later untouched.
     if (const QString name = trimmedText(snapshot.value("store_name"_L1)); !name.isEmpty())
         m_masterStoreName = JsonValueReading::cutDisplayText(name);

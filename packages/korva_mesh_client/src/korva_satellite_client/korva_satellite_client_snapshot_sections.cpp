@@ -1,16 +1,16 @@
 // The catalogue, floor, open-tab, game-table and promotion sections of a snapshot.
+#include <algorithm>
+
 #include "korva_satellite_client.h"
 #include "models/hospitality_promotions.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 /// The object elements of an array read by `read`, in array order; a throw leaves no partial list.
-template<typename Record, typename Read>
-QList<Record> readObjectElements(const QJsonArray &array, Read read) {
+template<typename Record, typename Read> QList<Record> readObjectElements(const QJsonArray &array, Read read)
+{
     QList<Record> records;
     records.reserve(array.size());
     for (const QJsonValue &element : array) {
@@ -22,24 +22,29 @@ QList<Record> readObjectElements(const QJsonArray &array, Read read) {
 
 } // namespace
 
-QList<KitchenOrder> KorvaSatelliteClient::readKitchenOrders(const QJsonArray &array) {
+QList<KitchenOrder> KorvaSatelliteClient::readKitchenOrders(const QJsonArray &array)
+{
     // The master sends its whole kitchen again and again, mostly unchanged: those orders are not read again.
     return m_kitchenOrderReader.read(array);
 }
 
-QList<RestaurantTable> KorvaSatelliteClient::readTables(const QJsonArray &array) {
+QList<RestaurantTable> KorvaSatelliteClient::readTables(const QJsonArray &array)
+{
     return readObjectElements<RestaurantTable>(array, &RestaurantTable::fromMap);
 }
 
-QList<Product> KorvaSatelliteClient::readProducts(const QJsonArray &array) {
+QList<Product> KorvaSatelliteClient::readProducts(const QJsonArray &array)
+{
     return readObjectElements<Product>(array, &Product::fromMap);
 }
 
-QList<BilliardSession> KorvaSatelliteClient::readBilliardSessions(const QJsonArray &array) {
+QList<BilliardSession> KorvaSatelliteClient::readBilliardSessions(const QJsonArray &array)
+{
     return readObjectElements<BilliardSession>(array, &BilliardSession::fromMap);
 }
 
-QList<Floor> KorvaSatelliteClient::readFloors(const QJsonArray &array) {
+QList<Floor> KorvaSatelliteClient::readFloors(const QJsonArray &array)
+{
     QList<Floor> floors = readObjectElements<Floor>(array, [](const QJsonObject &floor) {
         return Floor::fromMap(normalizeBoolInts(floor, {"is_active"_L1}));
     });
@@ -48,14 +53,16 @@ QList<Floor> KorvaSatelliteClient::readFloors(const QJsonArray &array) {
     return floors;
 }
 
-void KorvaSatelliteClient::readPromotionSections(const QJsonObject &snapshot) {
+void KorvaSatelliteClient::readPromotionSections(const QJsonObject &snapshot)
+{
     if (const QJsonValue menus = snapshot.value("combo_menus"_L1); menus.isArray())
         readObjectElements<ComboMenu>(menus.toArray(), &ComboMenu::fromMap);
     if (const QJsonValue rules = snapshot.value("pricing_rules"_L1); rules.isArray())
         readObjectElements<PricingRule>(rules.toArray(), &PricingRule::fromMap);
 }
 
-void KorvaSatelliteClient::applyKitchenOrdersSection(const QJsonArray &array) {
+void KorvaSatelliteClient::applyKitchenOrdersSection(const QJsonArray &array)
+{
     setKitchenOrders(readKitchenOrders(array));
     QSet<QString> tablesWithReadyOrder;
     for (const KitchenOrder &order : std::as_const(m_kitchenOrders)) {
@@ -66,7 +73,8 @@ void KorvaSatelliteClient::applyKitchenOrdersSection(const QJsonArray &array) {
         [&](const QString &tableId) { return !tablesWithReadyOrder.contains(tableId); });
 }
 
-void KorvaSatelliteClient::applyCategoriesSection(const QJsonArray &array) {
+void KorvaSatelliteClient::applyCategoriesSection(const QJsonArray &array)
+{
     QStringList names;
     QList<PosCategory> categories;
     const auto addName = [&names](const QString &text) {
@@ -91,7 +99,8 @@ void KorvaSatelliteClient::applyCategoriesSection(const QJsonArray &array) {
     m_categoryNames = std::move(names);
 }
 
-void KorvaSatelliteClient::deriveCategoryNamesFromProducts() {
+void KorvaSatelliteClient::deriveCategoryNamesFromProducts()
+{
     if (!m_categoryNames.isEmpty() || m_products.isEmpty())
         return;
     QStringList names;
@@ -103,7 +112,8 @@ void KorvaSatelliteClient::deriveCategoryNamesFromProducts() {
     m_categoryNames = std::move(names);
 }
 
-void KorvaSatelliteClient::applyOpenOrderTabsSection(const QJsonArray &array) {
+void KorvaSatelliteClient::applyOpenOrderTabsSection(const QJsonArray &array)
+{
     m_openTabItems.clear();
     m_openTabMeta.clear();
     m_openTableVersions.clear();

@@ -1,6 +1,5 @@
 // Start-up and persistence of the connection settings.
 #include "korva_satellite_client.h"
-
 #include "media_cache_service.h"
 #include "preference_store.h"
 #include "satellite_client_log.h"
@@ -62,7 +61,8 @@ QCoro::Task<> KorvaSatelliteClient::init()
             co_return;
         // A master that asks for a code or revoked the device leaves the user to decide.
         if (connected || m_state == SatelliteConnectionState::connected ||
-            m_state == SatelliteConnectionState::pairingRequired || m_state == SatelliteConnectionState::revoked)
+            m_state == SatelliteConnectionState::pairingRequired ||
+            m_state == SatelliteConnectionState::revoked)
             co_return;
         // Unreachable for now (the TV booted before the POS): keep trying it while the pairing screen
         // waits for the user. A connection the user started meanwhile decides instead; the masters
@@ -181,8 +181,8 @@ void KorvaSatelliteClient::noteCredentialStoreUnavailable(const QString &error)
 {
     logOnce(m_credentialStoreWarned,
             QStringLiteral("Credential store unavailable, the lease is kept in a file of its own in the "
-                           "application's data directory, readable by this user only: ")
-                + error);
+                           "application's data directory, readable by this user only: ") +
+                error);
 }
 
 QCoro::Task<> KorvaSatelliteClient::persistConnectionState()

@@ -3,7 +3,6 @@
 // What the tests of the client against the master simulator share.
 #include <chrono>
 #include <memory>
-
 #include <QElapsedTimer>
 
 #include "master_simulator.h"
@@ -21,7 +20,7 @@ MasterSimConfig loopbackMaster()
 /// Real time for the leases, short delays for everything the test would otherwise wait on.
 struct LiveFixture {
     ClientFixture stores;
-    QDateTime clockOffset; // when set, the client's clock reads this instead of the real time
+    QDateTime clockOffset;        // when set, the client's clock reads this instead of the real time
     qint64 monotonicOffsetMs = 0; // moves the client's monotonic clock ahead of the real one
     QElapsedTimer steady;
     std::unique_ptr<KorvaSatelliteClient> client;

@@ -10,7 +10,8 @@ namespace {
 
 bool connectTo(KorvaSatelliteClient &client, const MasterSimulator &master, std::optional<QString> code = {})
 {
-    return QCoro::waitFor(client.connectToMaster(QStringLiteral("127.0.0.1"), master.port(), std::move(code)));
+    return QCoro::waitFor(
+        client.connectToMaster(QStringLiteral("127.0.0.1"), master.port(), std::move(code)));
 }
 
 } // namespace
@@ -43,12 +44,17 @@ private Q_SLOTS:
         QVERIFY(!auth.jsonBody().contains(QLatin1StringView("existing_lease_token")));
         QVERIFY(!auth.hasHeader("Authorization"));
         // The lease goes to the credential store and is offered again next time.
-        QCOMPARE(fixture.secrets->secrets().value(QStringLiteral("korva_mesh_tv_lease_token")), *client->leaseToken());
-        QCOMPARE(fixture.preferences->integer(QStringLiteral("korva_mesh_tv_master_port")), qint64(master.port()));
+        QCOMPARE(fixture.secrets->secrets().value(QStringLiteral("korva_mesh_tv_lease_token")),
+                 *client->leaseToken());
+        QCOMPARE(fixture.preferences->integer(QStringLiteral("korva_mesh_tv_master_port")),
+                 qint64(master.port()));
         const QString offered = *client->leaseToken();
         QVERIFY(connectTo(*client, master));
-        QCOMPARE(master.requestsTo(QStringLiteral("/api/mesh/auth")).last().jsonBody()
-                     .value(QLatin1StringView("existing_lease_token")).toString(),
+        QCOMPARE(master.requestsTo(QStringLiteral("/api/mesh/auth"))
+                     .last()
+                     .jsonBody()
+                     .value(QLatin1StringView("existing_lease_token"))
+                     .toString(),
                  offered);
     }
 
@@ -71,15 +77,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("revoked");
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("errorCode");
-        QTest::newRow("code required") << QStringLiteral("123456") << QString() << false
-                                       << int(SatelliteConnectionState::pairingRequired) << QStringLiteral("PAIRING_REQUIRED");
+        QTest::newRow("code required")
+            << QStringLiteral("123456") << QString() << false
+            << int(SatelliteConnectionState::pairingRequired) << QStringLiteral("PAIRING_REQUIRED");
         QTest::newRow("wrong code") << QStringLiteral("123456") << QStringLiteral("000000") << false
                                     << int(SatelliteConnectionState::pairingRequired)
                                     << QStringLiteral("INVALID_PAIRING_CODE");
         QTest::newRow("right code") << QStringLiteral("123456") << QStringLiteral("123456") << false
                                     << int(SatelliteConnectionState::connected) << QString();
-        QTest::newRow("revoked device") << QString() << QString() << true << int(SatelliteConnectionState::revoked)
-                                        << QStringLiteral("DEVICE_REVOKED");
+        QTest::newRow("revoked device")
+            << QString() << QString() << true << int(SatelliteConnectionState::revoked)
+            << QStringLiteral("DEVICE_REVOKED");
     }
     void refusals()
     {
@@ -112,7 +120,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("errorCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server error with a message") << 0 << QStringLiteral("HTTP_500") << QStringLiteral("Base verrouillée");
+        QTest::newRow("server error with a message")
+            << 0 << QStringLiteral("HTTP_500") << QStringLiteral("Base verrouillée");
         QTest::newRow("time-out") << 1 << QStringLiteral("TIMEOUT") << QString();
         QTest::newRow("html answer") << 2 << QStringLiteral("HTTP_502") << QString();
         QTest::newRow("nobody listening") << 3 << QStringLiteral("NETWORK_ERROR") << QString();

@@ -1,6 +1,5 @@
 // The client hands every manifest it receives to its media cache, and tells the screens when files arrived.
 #include <memory>
-
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -31,7 +30,8 @@ QStringList mediaPaths(const QList<RecordedRequest> &requests)
     return paths;
 }
 
-/// A client whose media cache lives in a directory of its own, against a master with the generated brand media.
+/// A client whose media cache lives in a directory of its own, against a master with the generated brand
+/// media.
 struct ClientWithCache {
     QTemporaryDir support;
     ClientFixture stores;
@@ -57,7 +57,8 @@ struct ClientWithCache {
     }
     bool connect()
     {
-        return master->start() && QCoro::waitFor(client->connectToMaster(QStringLiteral("127.0.0.1"), master->port()));
+        return master->start() &&
+               QCoro::waitFor(client->connectToMaster(QStringLiteral("127.0.0.1"), master->port()));
     }
     QString cached(const QString &name) const
     {
@@ -120,10 +121,11 @@ private Q_SLOTS:
                  env.cached(QStringLiteral("slide_tacos.jpg")));
         for (const QJsonValue &entry : env.master->mediaManifest()) {
             const QJsonObject asset = entry.toObject();
-            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(
-                                             readAll(env.cached(asset.value(QLatin1StringView("filename")).toString())),
-                                             QCryptographicHash::Sha256)
-                                             .toHex()),
+            QCOMPARE(QString::fromLatin1(
+                         QCryptographicHash::hash(
+                             readAll(env.cached(asset.value(QLatin1StringView("filename")).toString())),
+                             QCryptographicHash::Sha256)
+                             .toHex()),
                      asset.value(QLatin1StringView("sha256")).toString());
         }
     }
@@ -139,12 +141,15 @@ private Q_SLOTS:
 
         QSignalSpy changed(env.client.get(), &KorvaSatelliteClient::changed);
         const QByteArray menu("today's menu, as a picture");
-        env.master->publishMedia(QStringLiteral("menu_du_jour.jpg"), menu, QStringLiteral("D:\\Brand\\menu.jpg"));
+        env.master->publishMedia(QStringLiteral("menu_du_jour.jpg"), menu,
+                                 QStringLiteral("D:\\Brand\\menu.jpg"));
         QTRY_COMPARE(readAll(env.cached(QStringLiteral("menu_du_jour.jpg"))), menu);
         // The files already there are checked on disk, not fetched again.
-        QCOMPARE(mediaPaths(env.master->requests()), QStringList{QStringLiteral("/api/media/menu_du_jour.jpg")});
+        QCOMPARE(mediaPaths(env.master->requests()),
+                 QStringList{QStringLiteral("/api/media/menu_du_jour.jpg")});
         QTRY_COMPARE(changed.size(), 2); // the event's own, then the one for the files
-        QCOMPARE(env.client->resolveMediaPath(QStringLiteral("D:\\Brand\\menu.jpg")), env.cached(QStringLiteral("menu_du_jour.jpg")));
+        QCOMPARE(env.client->resolveMediaPath(QStringLiteral("D:\\Brand\\menu.jpg")),
+                 env.cached(QStringLiteral("menu_du_jour.jpg")));
     }
 
     void onlyUsableObjectEntriesAreHandedOver()
@@ -152,12 +157,12 @@ private Q_SLOTS:
         ClientWithCache env;
         const QJsonObject usable = MediaFixtures::manifestEntryFor(QStringLiteral("plat.jpg"), "plat",
                                                                    QStringLiteral("media/plat.jpg"));
-        env.master->setSnapshotOverrides({{QStringLiteral("media_manifest"),
-                                           QJsonArray{1, QStringLiteral("plat.jpg"), QJsonValue(), QJsonArray{usable},
-                                                      QJsonObject{},
-                                                      QJsonObject{{QStringLiteral("filename"), QStringLiteral("  ")},
-                                                                  {QStringLiteral("relative_url"), QStringLiteral("/api/media/x")}},
-                                                      usable}}});
+        env.master->setSnapshotOverrides(
+            {{QStringLiteral("media_manifest"),
+              QJsonArray{1, QStringLiteral("plat.jpg"), QJsonValue(), QJsonArray{usable}, QJsonObject{},
+                         QJsonObject{{QStringLiteral("filename"), QStringLiteral("  ")},
+                                     {QStringLiteral("relative_url"), QStringLiteral("/api/media/x")}},
+                         usable}}});
         env.master->setFault(QStringLiteral("/api/media/plat.jpg"),
                              SimFault{.status = 200, .body = "plat", .contentType = "image/jpeg"});
         QVERIFY(env.connect());
@@ -174,8 +179,8 @@ private Q_SLOTS:
         QCoro::waitFor(client->init());
         QVERIFY(!client->masterBaseUrl().has_value());
         QSignalSpy changed(client.get(), &KorvaSatelliteClient::changed);
-        client->applySnapshot({{QStringLiteral("media_manifest"),
-                                QJsonArray{MediaFixtures::manifestEntryFor(QStringLiteral("plat.jpg"), "plat")}}});
+        client->applySnapshot({{QStringLiteral("media_manifest"), QJsonArray{MediaFixtures::manifestEntryFor(
+                                                                      QStringLiteral("plat.jpg"), "plat")}}});
         QCoreApplication::processEvents();
         QVERIFY(!client->mediaCache()->lastBaseUrl().has_value());
         QVERIFY(client->mediaCache()->aliases().isEmpty());
@@ -191,7 +196,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!mediaPaths(env.master->requests()).isEmpty());
         env.client->dispose();
         int notified = 0;
-        QObject::connect(env.client.get(), &KorvaSatelliteClient::changed, env.client.get(), [&] { ++notified; });
+        QObject::connect(env.client.get(), &KorvaSatelliteClient::changed, env.client.get(),
+                         [&] { ++notified; });
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         QCOMPARE(notified, 0);

@@ -10,13 +10,14 @@ namespace {
 
 QJsonObject takeawayOrder(const QString &id, const QString &status)
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("order_number"), QStringLiteral("A42")},
-            {QStringLiteral("order_type"), QStringLiteral("takeaway")},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), id + QStringLiteral("-1")},
-                                                             {QStringLiteral("station"), QStringLiteral("grill")},
-                                                             {QStringLiteral("status"), status}}}}};
+    return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("order_number"), QStringLiteral("A42")},
+        {QStringLiteral("order_type"), QStringLiteral("takeaway")},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), id + QStringLiteral("-1")},
+                                                         {QStringLiteral("station"), QStringLiteral("grill")},
+                                                         {QStringLiteral("status"), status}}}}};
 }
 
 } // namespace
@@ -37,7 +38,8 @@ private Q_SLOTS:
         QTRY_VERIFY(live.client->counterPreparingOrders().size() >= 1);
 
         QStringList order;
-        connect(live.client.get(), &KorvaSatelliteClient::changed, this, [&] { order.append(QStringLiteral("changed")); });
+        connect(live.client.get(), &KorvaSatelliteClient::changed, this,
+                [&] { order.append(QStringLiteral("changed")); });
         connect(live.client.get(), &KorvaSatelliteClient::orderReady, this,
                 [&](const KitchenOrder &ready) { order.append(ready.id()); });
         bool found = false;
@@ -128,7 +130,8 @@ private Q_SLOTS:
         QTRY_COMPARE(live.client->masterPort(), int(standby.port()));
         QTRY_COMPARE(live.client->state(), SatelliteConnectionState::connected);
         QVERIFY(!standby.requestsTo(QStringLiteral("/api/snapshot")).isEmpty());
-        QCOMPARE(live.stores.preferences->integer(QStringLiteral("korva_mesh_tv_master_port")), qint64(standby.port()));
+        QCOMPARE(live.stores.preferences->integer(QStringLiteral("korva_mesh_tv_master_port")),
+                 qint64(standby.port()));
     }
 
     void failoverToAStandbyOnIpv6()
@@ -159,7 +162,8 @@ private Q_SLOTS:
         QVERIFY(standby.start());
         // The standby answers the board probe with TV_TOKEN_REQUIRED only, and refuses the connection.
         standby.setFault(QStringLiteral("/api/snapshot"), SimFault::answer(503, "{}"));
-        standby.setFault(QStringLiteral("/api/tv/board"), SimFault::answer(401, "{\"error_code\":\"TV_TOKEN_REQUIRED\"}"));
+        standby.setFault(QStringLiteral("/api/tv/board"),
+                         SimFault::answer(401, "{\"error_code\":\"TV_TOKEN_REQUIRED\"}"));
         standby.setFault(QStringLiteral("/api/mesh/auth"), SimFault::timeout());
         MasterSimConfig primaryConfig = loopbackMaster();
         primaryConfig.standbyUrl = standby.baseUrl();
@@ -184,7 +188,8 @@ private Q_SLOTS:
         LiveFixture live;
         QVERIFY(live.connectTo(master));
 
-        master.setSnapshotOverrides({{QStringLiteral("store_name"), QStringLiteral("  Le Nouveau Comptoir ")}});
+        master.setSnapshotOverrides(
+            {{QStringLiteral("store_name"), QStringLiteral("  Le Nouveau Comptoir ")}});
         QSignalSpy notified(live.client.get(), &KorvaSatelliteClient::changed);
         QCoro::waitFor(live.client->refreshSnapshot());
         QCOMPARE(live.client->storeName(), QStringLiteral("Le Nouveau Comptoir"));
@@ -202,7 +207,8 @@ private Q_SLOTS:
         QVERIFY(log.all().contains(QStringLiteral("HTTP snapshot refresh failed: ")));
 
         // A refused lease goes through the authentication rules.
-        master.setFault(QStringLiteral("/api/snapshot"), SimFault::answer(401, "{\"error_code\":\"DEVICE_REVOKED\"}"));
+        master.setFault(QStringLiteral("/api/snapshot"),
+                        SimFault::answer(401, "{\"error_code\":\"DEVICE_REVOKED\"}"));
         QCoro::waitFor(live.client->refreshSnapshot());
         QCOMPARE(live.client->state(), SatelliteConnectionState::revoked);
     }

@@ -65,16 +65,17 @@ private Q_SLOTS:
 
         const QString address = QStringLiteral("127.0.1.7");
         QTest::newRow("a master") << 0 << QByteArray() << false << false << false << address << 0;
-        QTest::newRow("announced as 0.0.0.0") << 0 << QByteArray("{\"app\":\"Korva POS\",\"ip\":\"0.0.0.0\"}") << false
-                                              << false << false << address << 8089;
+        QTest::newRow("announced as 0.0.0.0") << 0 << QByteArray("{\"app\":\"Korva POS\",\"ip\":\"0.0.0.0\"}")
+                                              << false << false << false << address << 8089;
         QTest::newRow("another address and port")
-            << 0 << QByteArray("{\"service\":\"korva_pos_mesh\",\"ip\":\"10.0.0.9\",\"port\":\"9100\"}") << false
-            << false << false << QStringLiteral("10.0.0.9") << 9100;
+            << 0 << QByteArray("{\"service\":\"korva_pos_mesh\",\"ip\":\"10.0.0.9\",\"port\":\"9100\"}")
+            << false << false << false << QStringLiteral("10.0.0.9") << 9100;
         QTest::newRow("not 200") << 503 << QByteArray() << false << false << false << QString() << 0;
-        QTest::newRow("not JSON") << 0 << QByteArray("<html>korva</html>") << false << false << false << QString() << 0;
+        QTest::newRow("not JSON") << 0 << QByteArray("<html>korva</html>") << false << false << false
+                                  << QString() << 0;
         QTest::newRow("offline, no accepted app or service")
-            << 0 << QByteArray("{\"app\":\"Caisse\",\"protocol\":2,\"status\":\"maintenance\"}") << false << false
-            << false << QString() << 0;
+            << 0 << QByteArray("{\"app\":\"Caisse\",\"protocol\":2,\"status\":\"maintenance\"}") << false
+            << false << false << QString() << 0;
         QTest::newRow("no answer in time") << 0 << QByteArray() << true << false << false << QString() << 0;
         QTest::newRow("connection dropped") << 0 << QByteArray() << false << true << false << QString() << 0;
         QTest::newRow("nothing listening") << 0 << QByteArray() << false << false << true << QString() << 0;
@@ -138,8 +139,9 @@ private Q_SLOTS:
             fixture.key(QStringLiteral("127.0.1.3")), fixture.key(QStringLiteral("127.0.1.7")),
             fixture.key(QStringLiteral("127.0.1.40")), fixture.key(QStringLiteral("127.0.2.254"))};
         QCOMPARE(masterKeys(found), inOrderFound);
-        const QStringList byName{fixture.key(QStringLiteral("127.0.1.40")), fixture.key(QStringLiteral("127.0.2.254")),
-                                 fixture.key(QStringLiteral("127.0.1.3")), fixture.key(QStringLiteral("127.0.1.7"))};
+        const QStringList byName{
+            fixture.key(QStringLiteral("127.0.1.40")), fixture.key(QStringLiteral("127.0.2.254")),
+            fixture.key(QStringLiteral("127.0.1.3")), fixture.key(QStringLiteral("127.0.1.7"))};
         QCOMPARE(masterKeys(fixture.client->discoveredMasters()), byName);
         QCOMPARE(found.first().storeName(), QStringLiteral("Bistro"));
         QCOMPARE(found.first().discoveredAt(), fixture.stores.clock);
@@ -155,8 +157,10 @@ private Q_SLOTS:
         ScanFixture fixture;
         // .1 to .32 make the first batch; .33 opens the second.
         MasterSimulator *first = fixture.addMaster(QStringLiteral("127.0.1.1"), QStringLiteral("Un"));
-        MasterSimulator *last = fixture.addMaster(QStringLiteral("127.0.1.32"), QStringLiteral("Trente-deux"));
-        MasterSimulator *next = fixture.addMaster(QStringLiteral("127.0.1.33"), QStringLiteral("Trente-trois"));
+        MasterSimulator *last =
+            fixture.addMaster(QStringLiteral("127.0.1.32"), QStringLiteral("Trente-deux"));
+        MasterSimulator *next =
+            fixture.addMaster(QStringLiteral("127.0.1.33"), QStringLiteral("Trente-trois"));
         QVERIFY(first && last && next);
         const auto held = SimFault{.delay = 300ms};
         first->setFault(QStringLiteral("/api/health"), held);
@@ -164,8 +168,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         QHash<QString, qint64> askedAt;
         for (MasterSimulator *master : {first, last, next}) {
-            QObject::connect(master, &MasterSimulator::requestReceived, master,
-                             [&, master] { askedAt.insert(master->config().address.toString(), clock.elapsed()); });
+            QObject::connect(master, &MasterSimulator::requestReceived, master, [&, master] {
+                askedAt.insert(master->config().address.toString(), clock.elapsed());
+            });
         }
 
         clock.start();

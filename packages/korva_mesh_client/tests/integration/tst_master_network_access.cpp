@@ -1,5 +1,4 @@
 #include <memory>
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlComponent>

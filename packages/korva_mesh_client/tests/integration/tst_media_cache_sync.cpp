@@ -1,6 +1,5 @@
 // The media cache against the master simulator: what is fetched, what is kept, and what never leaves.
 #include <memory>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -38,9 +37,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 /// An asset as the master announces it: its digest and size, served from /api/media/.
 MediaAssetRef announced(const QString &name, const QByteArray &bytes, const QString &originalPath = {})
 {
-    return MediaAssetRef({.filename = name, .sha256 = sha256Of(bytes), .sizeBytes = bytes.size(),
-                          .relativeUrl = QStringLiteral("/api/media/") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                          .originalPath = originalPath});
+    return MediaAssetRef(
+        {.filename = name,
+         .sha256 = sha256Of(bytes),
+         .sizeBytes = bytes.size(),
+         .relativeUrl = QStringLiteral("/api/media/") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+         .originalPath = originalPath});
 }
 
 QStringList mediaPaths(const QList<RecordedRequest> &requests)
@@ -76,7 +78,8 @@ private:
                 return;
             *head = QByteArray(); // answered once
             ++answered;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
             const auto more = [socket] {
                 if (socket->bytesToWrite() < 64 * 1024)
                     socket->write(QByteArray(64 * 1024, 'x'));
@@ -107,7 +110,8 @@ struct CacheAgainstMaster {
         master = std::make_unique<MasterSimulator>(config);
         if (!master->start())
             return false;
-        token = master->issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV App-DEV1"), QStringLiteral("tv"));
+        token = master->issueLeaseToken(QStringLiteral("dev-1"), QStringLiteral("TV App-DEV1"),
+                                        QStringLiteral("tv"));
         service = newService();
         return true;
     }
@@ -121,13 +125,16 @@ struct CacheAgainstMaster {
     }
     KorvaMediaCacheService::Headers headers() const
     {
-        return {{"X-Korva-Device-Id", "dev-1"}, {"X-Korva-App-Type", "tv"}, {"Authorization", "Bearer " + token.toUtf8()}};
+        return {{"X-Korva-Device-Id", "dev-1"},
+                {"X-Korva-App-Type", "tv"},
+                {"Authorization", "Bearer " + token.toUtf8()}};
     }
     QString cache() const { return support.filePath(QStringLiteral("korva_media_cache")); }
     QString cached(const QString &name) const { return QDir(cache()).filePath(name); }
     QStringList cacheEntries() const
     {
-        return QDir(cache()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(cache()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name);
     }
     bool prepareCache(const QHash<QString, QByteArray> &files)
     {
@@ -183,7 +190,8 @@ private Q_SLOTS:
         if (!nothingCached)
             QVERIFY(env.prepareCache({{QStringLiteral("logo.png"), cachedBytes}}));
 
-        const MediaAssetRef full = announced(QStringLiteral("logo.png"), served, QStringLiteral("D:\\Brand\\logo.png"));
+        const MediaAssetRef full =
+            announced(QStringLiteral("logo.png"), served, QStringLiteral("D:\\Brand\\logo.png"));
         MediaAssetRef::Fields fields = full.fields();
         if (!withDigest)
             fields.sha256.clear();
@@ -225,15 +233,18 @@ private Q_SLOTS:
         QVERIFY(env.start({{QStringLiteral("logo.png"), served}}));
         // A directory in the file's place: the rename over it fails, and it stays as it was.
         QVERIFY(QDir().mkpath(env.cached(QStringLiteral("logo.png"))));
-        QVERIFY(writeFile(QDir(env.cached(QStringLiteral("logo.png"))).filePath(QStringLiteral("keep")), "kept"));
+        QVERIFY(
+            writeFile(QDir(env.cached(QStringLiteral("logo.png"))).filePath(QStringLiteral("keep")), "kept"));
 
         LogCapture log;
         QCOMPARE(env.sync({announced(QStringLiteral("logo.png"), served)}), 0);
         const QStringList lines = log.lines(QStringLiteral("[KorvaMediaCache] "));
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith(QStringLiteral("[KorvaMediaCache] Download failed for logo.png: cannot replace ")),
+        QVERIFY2(lines.first().startsWith(
+                     QStringLiteral("[KorvaMediaCache] Download failed for logo.png: cannot replace ")),
                  qPrintable(lines.first()));
-        QCOMPARE(readAll(QDir(env.cached(QStringLiteral("logo.png"))).filePath(QStringLiteral("keep"))), QByteArray("kept"));
+        QCOMPARE(readAll(QDir(env.cached(QStringLiteral("logo.png"))).filePath(QStringLiteral("keep"))),
+                 QByteArray("kept"));
         QCOMPARE(env.cacheEntries(), QStringList{QStringLiteral("logo.png")});
     }
 
@@ -279,25 +290,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("relativeUrl");
         QTest::addColumn<QString>("expected");
         const QString base = QStringLiteral("http://10.0.0.5:8089");
-        QTest::newRow("path with a slash") << base << QStringLiteral("promo.webp") << QStringLiteral("/api/media/promo.webp")
-                                           << QStringLiteral("http://10.0.0.5:8089/api/media/promo.webp");
-        QTest::newRow("base with a trailing slash")
-            << base + QStringLiteral("/") << QStringLiteral("promo.webp") << QStringLiteral("/api/media/promo.webp")
+        QTest::newRow("path with a slash")
+            << base << QStringLiteral("promo.webp") << QStringLiteral("/api/media/promo.webp")
             << QStringLiteral("http://10.0.0.5:8089/api/media/promo.webp");
-        QTest::newRow("path without a slash") << base << QStringLiteral("promo.webp") << QStringLiteral("media/promo.webp")
-                                              << QStringLiteral("http://10.0.0.5:8089/media/promo.webp");
-        QTest::newRow("both slashes once") << base + QStringLiteral("/") << QStringLiteral("promo.webp")
-                                           << QStringLiteral("media/promo.webp")
-                                           << QStringLiteral("http://10.0.0.5:8089/media/promo.webp");
+        QTest::newRow("base with a trailing slash")
+            << base + QStringLiteral("/") << QStringLiteral("promo.webp")
+            << QStringLiteral("/api/media/promo.webp")
+            << QStringLiteral("http://10.0.0.5:8089/api/media/promo.webp");
+        QTest::newRow("path without a slash")
+            << base << QStringLiteral("promo.webp") << QStringLiteral("media/promo.webp")
+            << QStringLiteral("http://10.0.0.5:8089/media/promo.webp");
+        QTest::newRow("both slashes once")
+            << base + QStringLiteral("/") << QStringLiteral("promo.webp")
+            << QStringLiteral("media/promo.webp") << QStringLiteral("http://10.0.0.5:8089/media/promo.webp");
         QTest::newRow("no path: the name, encoded")
             << base << QStringLiteral("menu été.jpg") << QString()
             << QStringLiteral("http://10.0.0.5:8089/api/media/menu%20%C3%A9t%C3%A9.jpg");
         QTest::newRow("full URL unchanged") << base << QStringLiteral("clip.webp")
                                             << QStringLiteral(" https://cdn.example.com/a b/clip.webp?v=2 ")
                                             << QStringLiteral("https://cdn.example.com/a b/clip.webp?v=2");
-        QTest::newRow("full URL in capitals") << base << QStringLiteral("clip.webp") << QStringLiteral("HTTP://Other:81/clip")
-                                              << QStringLiteral("HTTP://Other:81/clip");
-        QTest::newRow("no usable name") << base << QStringLiteral("..") << QStringLiteral("/api/media/x") << QString();
+        QTest::newRow("full URL in capitals")
+            << base << QStringLiteral("clip.webp") << QStringLiteral("HTTP://Other:81/clip")
+            << QStringLiteral("HTTP://Other:81/clip");
+        QTest::newRow("no usable name")
+            << base << QStringLiteral("..") << QStringLiteral("/api/media/x") << QString();
     }
     void downloadUrl()
     {
@@ -305,7 +321,8 @@ private Q_SLOTS:
         QFETCH(QString, filename);
         QFETCH(QString, relativeUrl);
         QFETCH(QString, expected);
-        QCOMPARE(KorvaMediaCacheService::downloadUrl(MediaAssetRef({.filename = filename, .relativeUrl = relativeUrl}), baseUrl),
+        QCOMPARE(KorvaMediaCacheService::downloadUrl(
+                     MediaAssetRef({.filename = filename, .relativeUrl = relativeUrl}), baseUrl),
                  expected);
     }
 
@@ -314,7 +331,8 @@ private Q_SLOTS:
         const QByteArray served("plat du jour");
         CacheAgainstMaster env;
         QVERIFY(env.start({{QStringLiteral("menu été.jpg"), served}}));
-        QCOMPARE(env.sync({MediaAssetRef({.filename = QStringLiteral("menu été.jpg"), .sha256 = sha256Of(served)})},
+        QCOMPARE(env.sync({MediaAssetRef(
+                              {.filename = QStringLiteral("menu été.jpg"), .sha256 = sha256Of(served)})},
                           env.master->baseUrl() + QStringLiteral("/")),
                  1);
         QCOMPARE(mediaPaths(env.master->requests()), QStringList{QStringLiteral("/api/media/menu été.jpg")});
@@ -325,11 +343,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expectedLine"); // a regular expression
-        QTest::newRow("not on the master") << 0 << QStringLiteral("^HTTP 404 downloading logo\\.png from http://127\\.0\\.0\\.1:\\d+/api/media/logo\\.png$");
-        QTest::newRow("time-out") << 1 << QStringLiteral("^Download failed for logo\\.png: no whole answer within 300 ms$");
+        QTest::newRow("not on the master")
+            << 0
+            << QStringLiteral(
+                   "^HTTP 404 downloading logo\\.png from http://127\\.0\\.0\\.1:\\d+/api/media/logo\\.png$");
+        QTest::newRow("time-out") << 1
+                                  << QStringLiteral(
+                                         "^Download failed for logo\\.png: no whole answer within 300 ms$");
         QTest::newRow("cut short") << 2 << QStringLiteral("^Download failed for logo\\.png: .+");
         QTest::newRow("connection reset") << 3 << QStringLiteral("^Download failed for logo\\.png: .+");
-        QTest::newRow("redirected elsewhere") << 4 << QStringLiteral("^HTTP 302 downloading logo\\.png from ");
+        QTest::newRow("redirected elsewhere")
+            << 4 << QStringLiteral("^HTTP 302 downloading logo\\.png from ");
     }
     void failures()
     {
@@ -337,7 +361,8 @@ private Q_SLOTS:
         QFETCH(QString, expectedLine);
         const QByteArray served("a picture, long enough to be cut in half");
         CacheAgainstMaster env;
-        QVERIFY(env.start(kind == 0 ? QHash<QString, QByteArray>() : QHash<QString, QByteArray>{{QStringLiteral("logo.png"), served}}));
+        QVERIFY(env.start(kind == 0 ? QHash<QString, QByteArray>()
+                                    : QHash<QString, QByteArray>{{QStringLiteral("logo.png"), served}}));
         env.service->downloadTimeout = 300ms;
         const QString path = QStringLiteral("/api/media/logo.png");
         if (kind == 1)
@@ -354,7 +379,9 @@ private Q_SLOTS:
         QCOMPARE(env.sync({MediaAssetRef({.filename = QStringLiteral("logo.png")})}), 0);
         const QStringList lines = log.lines(QStringLiteral("[KorvaMediaCache] "));
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(QRegularExpression(expectedLine).match(lines.first().mid(int(qstrlen("[KorvaMediaCache] ")))).hasMatch(),
+        QVERIFY2(QRegularExpression(expectedLine)
+                     .match(lines.first().mid(int(qstrlen("[KorvaMediaCache] "))))
+                     .hasMatch(),
                  qPrintable(lines.first()));
         QCOMPARE(env.cacheEntries(), QStringList());
         // Qt itself sends a request again, once, when its connection was reset.
@@ -380,8 +407,10 @@ private Q_SLOTS:
         env.service->downloadTimeout = 10s;
         env.service->maxDownloadBytes = 256 * 1024;
         const MediaAssetRef asset =
-            endless ? MediaAssetRef({.filename = QStringLiteral("big.bin"),
-                                     .relativeUrl = QStringLiteral("http://127.0.0.1:%1/big.bin").arg(elsewhere.serverPort())})
+            endless ? MediaAssetRef(
+                          {.filename = QStringLiteral("big.bin"),
+                           .relativeUrl =
+                               QStringLiteral("http://127.0.0.1:%1/big.bin").arg(elsewhere.serverPort())})
                     : MediaAssetRef({.filename = QStringLiteral("big.bin"), .sizeBytes = 1000});
 
         LogCapture log;
@@ -391,7 +420,9 @@ private Q_SLOTS:
         QVERIFY2(elapsed.elapsed() < 5000, "cut as it arrived, long before the time limit");
         const QString limit = endless ? QStringLiteral("262144") : QStringLiteral("1000");
         QCOMPARE(log.lines(QStringLiteral("[KorvaMediaCache] ")),
-                 QStringList{QStringLiteral("[KorvaMediaCache] Download failed for big.bin: answer larger than %1 bytes").arg(limit)});
+                 QStringList{QStringLiteral(
+                                 "[KorvaMediaCache] Download failed for big.bin: answer larger than %1 bytes")
+                                 .arg(limit)});
         QCOMPARE(env.cacheEntries(), QStringList());
         QCOMPARE(endless ? elsewhere.answered : int(mediaPaths(env.master->requests()).size()), 1);
     }
@@ -462,10 +493,12 @@ private Q_SLOTS:
         QFETCH(QString, filename);
         CacheAgainstMaster env;
         QVERIFY(env.start({{QStringLiteral("logo.png"), QByteArray("x")}}));
-        const MediaAssetRef asset({.filename = filename, .relativeUrl = QStringLiteral("/api/media/logo.png"),
+        const MediaAssetRef asset({.filename = filename,
+                                   .relativeUrl = QStringLiteral("/api/media/logo.png"),
                                    .originalPath = QStringLiteral("media/logo.png")});
         QCOMPARE(KorvaMediaCacheService::cacheFileName(asset), QString());
-        QVERIFY(!QCoro::waitFor(env.service->downloadAsset(asset, env.headers(), env.master->baseUrl())).has_value());
+        QVERIFY(!QCoro::waitFor(env.service->downloadAsset(asset, env.headers(), env.master->baseUrl()))
+                     .has_value());
         QCOMPARE(env.sync({asset}), 0);
         QCOMPARE(env.master->requests().size(), 0);
         QCOMPARE(env.cacheEntries(), QStringList());
@@ -477,7 +510,8 @@ private Q_SLOTS:
         CacheAgainstMaster env;
         QVERIFY(env.start({{QStringLiteral("escape.png"), served}}));
         const QList<MediaAssetRef> assets{
-            MediaAssetRef({.filename = QStringLiteral("../../escape.png"), .relativeUrl = QStringLiteral("/api/media/escape.png")}),
+            MediaAssetRef({.filename = QStringLiteral("../../escape.png"),
+                           .relativeUrl = QStringLiteral("/api/media/escape.png")}),
             MediaAssetRef({.originalPath = QStringLiteral("..\\..\\escape.png")}),
         };
         QCOMPARE(env.sync(assets), 2);
@@ -493,7 +527,9 @@ private Q_SLOTS:
         const QByteArray served("logo bytes");
         CacheAgainstMaster env;
         QVERIFY(env.start({{QStringLiteral("logo.png"), served}}));
-        QCOMPARE(env.sync({announced(QStringLiteral("logo.png"), served, QStringLiteral("D:\\Brand\\logo.png"))}), 1);
+        QCOMPARE(
+            env.sync({announced(QStringLiteral("logo.png"), served, QStringLiteral("D:\\Brand\\logo.png"))}),
+            1);
         env.service.reset();
 
         const auto restarted = env.newService();
@@ -502,7 +538,8 @@ private Q_SLOTS:
         QCOMPARE(restarted->resolveMediaPath(QStringLiteral("D:\\Brand\\logo.png"), master),
                  master + QStringLiteral("/api/media/logo.png"));
         QVERIFY(QCoro::waitFor(restarted->ensureCacheDirectory()).has_value());
-        QCOMPARE(restarted->resolveMediaPath(QStringLiteral("D:\\Brand\\logo.png"), master), env.cached(QStringLiteral("logo.png")));
+        QCOMPARE(restarted->resolveMediaPath(QStringLiteral("D:\\Brand\\logo.png"), master),
+                 env.cached(QStringLiteral("logo.png")));
         QCOMPARE(restarted->resolveMediaPath(QStringLiteral("D:\\Brand\\other.png"), master),
                  master + QStringLiteral("/api/media/other.png"));
         QCOMPARE(env.master->requests().size(), 1);
@@ -514,8 +551,8 @@ private Q_SLOTS:
         QVERIFY(env.start({{QStringLiteral("logo.png"), QByteArray("x")}}));
         env.service->dispose();
         QCOMPARE(env.sync({announced(QStringLiteral("logo.png"), "x")}), 0);
-        QVERIFY(!QCoro::waitFor(env.service->downloadAsset(announced(QStringLiteral("logo.png"), "x"), env.headers(),
-                                                           env.master->baseUrl()))
+        QVERIFY(!QCoro::waitFor(env.service->downloadAsset(announced(QStringLiteral("logo.png"), "x"),
+                                                           env.headers(), env.master->baseUrl()))
                      .has_value());
         QCOMPARE(env.master->requests().size(), 0);
         QVERIFY(!QFile::exists(env.cache()));
@@ -531,7 +568,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, destroyed);
         CacheAgainstMaster env;
-        QVERIFY(env.start({{QStringLiteral("a.png"), QByteArray("a")}, {QStringLiteral("b.png"), QByteArray("b")}}));
+        QVERIFY(env.start(
+            {{QStringLiteral("a.png"), QByteArray("a")}, {QStringLiteral("b.png"), QByteArray("b")}}));
         env.master->setFault(QStringLiteral("/api/media/*"), SimFault{.delay = 5s});
         LogCapture log;
         QCoro::Task<int> sync = env.service->syncManifest(

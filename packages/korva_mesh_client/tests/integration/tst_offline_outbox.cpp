@@ -18,14 +18,17 @@ const QString bumpPath3 = QStringLiteral("/api/kds/orders/ko-3/bump");
 
 QJsonObject entry(const QString &key, const QString &path, const QJsonObject &body)
 {
-    return {{QStringLiteral("idempotency_key"), key}, {QStringLiteral("path"), path}, {QStringLiteral("body"), body},
+    return {{QStringLiteral("idempotency_key"), key},
+            {QStringLiteral("path"), path},
+            {QStringLiteral("body"), body},
             {QStringLiteral("created_at"), QStringLiteral("2026-12-20T10:00:00.000")}};
 }
 
 QJsonObject bumpEntry(const QString &key, const QString &orderId)
 {
-    return entry(key, QStringLiteral("/api/kds/orders/%1/bump").arg(orderId),
-                 {{QStringLiteral("order_id"), orderId}, {QStringLiteral("status"), QStringLiteral("ready")}});
+    return entry(
+        key, QStringLiteral("/api/kds/orders/%1/bump").arg(orderId),
+        {{QStringLiteral("order_id"), orderId}, {QStringLiteral("status"), QStringLiteral("ready")}});
 }
 
 /// Pick-up orders ko-1, ko-2 and ko-3, each with two grill lines, still being prepared. No media: their
@@ -57,8 +60,9 @@ void storeOutbox(LiveFixture &live, const QList<QJsonObject> &entries)
     QJsonArray array;
     for (const QJsonObject &item : entries)
         array.append(item);
-    live.stores.preferences->setString(KorvaSatelliteClient::outboxPreferenceKey(),
-                                       QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    live.stores.preferences->setString(
+        KorvaSatelliteClient::outboxPreferenceKey(),
+        QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
     QCoro::waitFor(live.client->loadOfflineOutbox());
 }
 
@@ -139,7 +143,8 @@ bool connectThenLoseTheLink(LiveFixture &live, MasterSimulator &master)
         return false;
     live.client->reconnectBaseDelay = std::chrono::hours(1);
     master.closeLinks();
-    return QTest::qWaitFor([&] { return live.client->state() == SatelliteConnectionState::disconnected; }, 5000);
+    return QTest::qWaitFor([&] { return live.client->state() == SatelliteConnectionState::disconnected; },
+                           5000);
 }
 
 enum class Result { bump, toggle, recall, tabItems, tabMerge, tabVersionNotANumber };
@@ -147,7 +152,10 @@ enum class Result { bump, toggle, recall, tabItems, tabMerge, tabVersionNotANumb
 /// A preference store that breaks down in a way nobody expects when the outbox is written.
 class BrokenOutboxStore final : public PreferenceStore {
 public:
-    explicit BrokenOutboxStore(std::shared_ptr<MemoryPreferenceStore> inner) : m_inner(std::move(inner)) {}
+    explicit BrokenOutboxStore(std::shared_ptr<MemoryPreferenceStore> inner)
+        : m_inner(std::move(inner))
+    {
+    }
     bool contains(const QString &key) const override { return m_inner->contains(key); }
     std::optional<QString> string(const QString &key) const override { return m_inner->string(key); }
     std::optional<qint64> integer(const QString &key) const override { return m_inner->integer(key); }
@@ -201,40 +209,46 @@ private Q_SLOTS:
         const QStringList onlyOne{QStringLiteral("ko-1")};
         const int disconnected = int(SatelliteConnectionState::disconnected);
         const auto refusal = [](int status, const char *body) {
-            return std::optional<SimFault>(SimFault{.status = status, .body = QByteArray(body), .remaining = 1});
+            return std::optional<SimFault>(
+                SimFault{.status = status, .body = QByteArray(body), .remaining = 1});
         };
 
-        QTest::newRow("all accepted") << std::optional<SimFault>() << all << QStringList()
-                                      << QStringList{QStringLiteral("ko-1"), QStringLiteral("ko-2"), QStringLiteral("ko-3")}
-                                      << disconnected << QString() << 1 << 0;
-        QTest::newRow("503 on the second") << refusal(503, "{}") << firstTwo << lastTwo << onlyOne << disconnected
-                                           << QString() << 1 << 0;
+        QTest::newRow("all accepted")
+            << std::optional<SimFault>() << all << QStringList()
+            << QStringList{QStringLiteral("ko-1"), QStringLiteral("ko-2"), QStringLiteral("ko-3")}
+            << disconnected << QString() << 1 << 0;
+        QTest::newRow("503 on the second")
+            << refusal(503, "{}") << firstTwo << lastTwo << onlyOne << disconnected << QString() << 1 << 0;
         QTest::newRow("409 with a code of its own")
-            << refusal(409, R"({"error_code":"ORDER_LOCKED"})") << all << QStringList() << oneAndThree << disconnected
-            << QString() << 1 << 0;
+            << refusal(409, R"({"error_code":"ORDER_LOCKED"})") << all << QStringList() << oneAndThree
+            << disconnected << QString() << 1 << 0;
         QTest::newRow("401 with a code that is not about the lease")
-            << refusal(401, R"({"code":"station_closed"})") << all << QStringList() << oneAndThree << disconnected
-            << QString() << 1 << 0;
+            << refusal(401, R"({"code":"station_closed"})") << all << QStringList() << oneAndThree
+            << disconnected << QString() << 1 << 0;
         // The refusal's own notification, then the one for the entry replayed before it.
-        QTest::newRow("401 INVALID_LEASE") << refusal(401, R"({"error_code":"INVALID_LEASE"})") << firstTwo << lastTwo
-                                           << onlyOne << disconnected << QStringLiteral("INVALID_LEASE") << 2 << 0;
-        QTest::newRow("403 without a code") << refusal(403, "{}") << firstTwo << lastTwo << onlyOne << disconnected
-                                            << QStringLiteral("HTTP_403") << 2 << 0;
+        QTest::newRow("401 INVALID_LEASE")
+            << refusal(401, R"({"error_code":"INVALID_LEASE"})") << firstTwo << lastTwo << onlyOne
+            << disconnected << QStringLiteral("INVALID_LEASE") << 2 << 0;
+        QTest::newRow("403 without a code") << refusal(403, "{}") << firstTwo << lastTwo << onlyOne
+                                            << disconnected << QStringLiteral("HTTP_403") << 2 << 0;
         QTest::newRow("403 device revoked, under code")
             << refusal(403, R"({"code":" device_revoked "})") << firstTwo << lastTwo << onlyOne
             << int(SatelliteConnectionState::revoked) << QStringLiteral("DEVICE_REVOKED") << 2 << 0;
-        QTest::newRow("401 pairing required") << refusal(401, R"({"error_code":"PAIRING_REQUIRED"})") << firstTwo
-                                              << lastTwo << onlyOne << int(SatelliteConnectionState::pairingRequired)
-                                              << QStringLiteral("PAIRING_REQUIRED") << 2 << 0;
+        QTest::newRow("401 pairing required")
+            << refusal(401, R"({"error_code":"PAIRING_REQUIRED"})") << firstTwo << lastTwo << onlyOne
+            << int(SatelliteConnectionState::pairingRequired) << QStringLiteral("PAIRING_REQUIRED") << 2 << 0;
         // Not the master's answer: whatever redirected it never passed the change on.
         QTest::newRow("redirected by something in front of the master")
-            << std::optional<SimFault>(SimFault{.redirectTo = QByteArray("http://127.0.0.1:9/"), .remaining = 1})
+            << std::optional<SimFault>(
+                   SimFault{.redirectTo = QByteArray("http://127.0.0.1:9/"), .remaining = 1})
             << firstTwo << lastTwo << onlyOne << disconnected << QString() << 1 << 0;
         // Made by the master, but the answer is lost: kept, to go again with the same key.
         QTest::newRow("answer cut short")
-            << std::optional<SimFault>(SimFault{.resetAfterPartialBody = true, .remaining = 1}) << firstTwo << lastTwo << onlyOne << disconnected << QString() << 1 << 1;
-        QTest::newRow("no answer in time") << std::optional<SimFault>(SimFault{.noAnswer = true, .remaining = 1})
-                                           << firstTwo << lastTwo << onlyOne << disconnected << QString() << 1 << 1;
+            << std::optional<SimFault>(SimFault{.resetAfterPartialBody = true, .remaining = 1}) << firstTwo
+            << lastTwo << onlyOne << disconnected << QString() << 1 << 1;
+        QTest::newRow("no answer in time")
+            << std::optional<SimFault>(SimFault{.noAnswer = true, .remaining = 1}) << firstTwo << lastTwo
+            << onlyOne << disconnected << QString() << 1 << 1;
     }
     void answersDecideWhatStays()
     {
@@ -271,14 +285,17 @@ private Q_SLOTS:
         QCOMPARE(replayedPaths(master), sent);
         QCOMPARE(replayed, readyInMirror.size());
         QCOMPARE(outboxKeys(*live.client), kept);
-        QCOMPARE(persistedKeys(live.stores), kept.isEmpty() ? std::nullopt : std::optional<QStringList>(kept));
+        QCOMPARE(persistedKeys(live.stores),
+                 kept.isEmpty() ? std::nullopt : std::optional<QStringList>(kept));
         // Applied from the answers themselves: no link brought these changes.
         QCOMPARE(readyOrderIds(*live.client), readyInMirror);
         QCOMPARE(int(live.client->state()), state);
         QCOMPARE(live.client->errorCodeText(), errorCode);
         QCOMPARE(notified.size(), notifications);
-        QCOMPARE(log.lines().filter(QStringLiteral("[KorvaSatelliteClient] Outbox replay paused on ") + bumpPath2 +
-                                    QStringLiteral(": ")).size(),
+        QCOMPARE(log.lines()
+                     .filter(QStringLiteral("[KorvaSatelliteClient] Outbox replay paused on ") + bumpPath2 +
+                             QStringLiteral(": "))
+                     .size(),
                  pausedLines);
         QCOMPARE(log.lines().size(), pausedLines);
         QVERIFY(!live.client->outboxFlushInProgress());
@@ -289,8 +306,10 @@ private Q_SLOTS:
                 continue;
             const QByteArray key = "k" + QByteArray::number(++n);
             QCOMPARE(request.header("X-Idempotency-Key"), key);
-            QCOMPARE(request.jsonBody().value(QLatin1StringView("idempotency_key")).toString(), QString::fromUtf8(key));
-            QCOMPARE(request.header("Authorization"), "Bearer " + live.client->leaseToken().value_or(QString()).toUtf8());
+            QCOMPARE(request.jsonBody().value(QLatin1StringView("idempotency_key")).toString(),
+                     QString::fromUtf8(key));
+            QCOMPARE(request.header("Authorization"),
+                     "Bearer " + live.client->leaseToken().value_or(QString()).toUtf8());
             QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
             QCOMPARE(request.header("X-Korva-Device-Id"), live.client->deviceId().toUtf8());
             QCOMPARE(request.header("X-Korva-App-Type"), QByteArray("tv"));
@@ -323,7 +342,8 @@ private Q_SLOTS:
                                            {QStringLiteral("product_label"), QStringLiteral("Thé")},
                                            {QStringLiteral("quantity"), 2},
                                            {QStringLiteral("unit_price_ttc"), 15}}};
-        const QJsonObject tabBody{{QStringLiteral("table_id"), QStringLiteral(" T4 ")}, {QStringLiteral("items"), lines}};
+        const QJsonObject tabBody{{QStringLiteral("table_id"), QStringLiteral(" T4 ")},
+                                  {QStringLiteral("items"), lines}};
         const QString itemsPath = QStringLiteral("/api/tabs/T4/items");
         QList<QJsonObject> entries;
         switch (result) {
@@ -334,7 +354,8 @@ private Q_SLOTS:
                                   {QStringLiteral("station"), QStringLiteral("grill")}}));
             break;
         case Result::toggle:
-            entries.append(entry(QStringLiteral("k1"), QStringLiteral("/api/kds/orders/ko-1/items/ko-1-a/toggle"),
+            entries.append(entry(QStringLiteral("k1"),
+                                 QStringLiteral("/api/kds/orders/ko-1/items/ko-1-a/toggle"),
                                  {{QStringLiteral("order_id"), QStringLiteral("ko-1")},
                                   {QStringLiteral("item_id"), QStringLiteral("ko-1-a")},
                                   {QStringLiteral("status"), QStringLiteral("ready")}}));
@@ -405,8 +426,9 @@ private Q_SLOTS:
             QCOMPARE(order->status(), KitchenStatus::preparing);
             QCOMPARE(replayedPaths(master), QStringList{itemsPath});
             QCOMPARE(log.lines().size(), 1);
-            QVERIFY(log.lines().first().startsWith(QStringLiteral("[KorvaSatelliteClient] Outbox replay paused on ") +
-                                                   itemsPath + QStringLiteral(": ")));
+            QVERIFY(log.lines().first().startsWith(
+                QStringLiteral("[KorvaSatelliteClient] Outbox replay paused on ") + itemsPath +
+                QStringLiteral(": ")));
             return;
         }
         QVERIFY(live.client->offlineOutbox().isEmpty());
@@ -543,7 +565,8 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(live.client->flushOfflineOutbox()), 0);
         // Anything sent would have reached the master by the time a request of the test's own does.
         QNetworkAccessManager http;
-        QNetworkReply *probe = http.get(QNetworkRequest(QUrl(master.baseUrl() + QStringLiteral("/api/health"))));
+        QNetworkReply *probe =
+            http.get(QNetworkRequest(QUrl(master.baseUrl() + QStringLiteral("/api/health"))));
         QTRY_VERIFY(probe->isFinished());
         probe->deleteLater();
 
@@ -606,11 +629,12 @@ private Q_SLOTS:
         KorvaSatelliteClient client(services);
         client.setDiscoveryPort(0);
         QCoro::waitFor(client.init());
-        stores.preferences->setString(KorvaSatelliteClient::outboxPreferenceKey(),
-                                      QString::fromUtf8(QJsonDocument(QJsonArray{
-                                          bumpEntry(QStringLiteral("k1"), QStringLiteral("ko-1")),
-                                          bumpEntry(QStringLiteral("k2"), QStringLiteral("ko-2"))})
-                                                            .toJson(QJsonDocument::Compact)));
+        stores.preferences->setString(
+            KorvaSatelliteClient::outboxPreferenceKey(),
+            QString::fromUtf8(
+                QJsonDocument(QJsonArray{bumpEntry(QStringLiteral("k1"), QStringLiteral("ko-1")),
+                                         bumpEntry(QStringLiteral("k2"), QStringLiteral("ko-2"))})
+                    .toJson(QJsonDocument::Compact)));
         QCoro::waitFor(client.loadOfflineOutbox());
         QCOMPARE(client.offlineOutbox().size(), 2);
         LogCapture log;

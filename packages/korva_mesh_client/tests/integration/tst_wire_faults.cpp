@@ -73,8 +73,8 @@ struct PairedFixture {
             return false;
         live.client->maxHttpAnswerBytes = 128 * 1024;
         live.client->maxLinkMessageBytes = 64 * 1024;
-        if (!QCoro::waitFor(
-                live.client->connectToMaster(QStringLiteral("127.0.0.1"), master.port(), QStringLiteral("246810"))))
+        if (!QCoro::waitFor(live.client->connectToMaster(QStringLiteral("127.0.0.1"), master.port(),
+                                                         QStringLiteral("246810"))))
             return false;
         token = live.client->leaseToken().value_or(QString());
         return !token.isEmpty();
@@ -90,9 +90,10 @@ struct PairedFixture {
     }
     qsizetype linkSnapshotRequests() const
     {
-        return std::count_if(master.linkMessages().begin(), master.linkMessages().end(), [](const QJsonObject &m) {
-            return m.value(QLatin1StringView("event")).toString() == u"SNAPSHOT_SYNC";
-        });
+        return std::count_if(master.linkMessages().begin(), master.linkMessages().end(),
+                             [](const QJsonObject &m) {
+                                 return m.value(QLatin1StringView("event")).toString() == u"SNAPSHOT_SYNC";
+                             });
     }
 };
 
@@ -127,7 +128,8 @@ private Q_SLOTS:
         fixture.live.client->authTimeout = 1500ms;
         QVERIFY(fixture.connectAgain());
         QCOMPARE(fixture.live.client->state(), SatelliteConnectionState::connected);
-        QCOMPARE(fixture.master.requestsTo(kAuth).last().jsonBody().value(QLatin1StringView("existing_lease_token")),
+        QCOMPARE(fixture.master.requestsTo(kAuth).last().jsonBody().value(
+                     QLatin1StringView("existing_lease_token")),
                  QJsonValue(fixture.token));
     }
 
@@ -237,7 +239,8 @@ private Q_SLOTS:
         master.setFault(kAuth, SimFault{.delay = 200ms});
         LiveFixture live;
         QSignalSpy opened(&master, &MasterSimulator::linkOpened);
-        QCoro::Task<bool> connecting = live.client->connectToMaster(QStringLiteral("127.0.0.1"), master.port());
+        QCoro::Task<bool> connecting =
+            live.client->connectToMaster(QStringLiteral("127.0.0.1"), master.port());
         QTRY_COMPARE(master.requestsTo(kAuth).size(), 1);
         QCoro::waitFor(live.client->disconnect());
 

@@ -2,13 +2,13 @@
 
 // The pairing screen alone in a window, with the application's key map, for the UI tests.
 #include <memory>
-
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -22,15 +22,16 @@ Q_IMPORT_QML_PLUGIN(Korva_MeshPlugin)
 
 namespace {
 
-const QByteArray kPairingHostQml = "import QtQuick\n"
-                                   "import Korva.Mesh\n"
-                                   "Window {\n"
-                                   "    id: host\n"
-                                   "    required property KorvaSatelliteClient client\n"
-                                   "    property alias screen: screen\n"
-                                   "    color: \"#070B11\"\n"
-                                   "    KorvaPairingScreen { id: screen; anchors.fill: parent; client: host.client }\n"
-                                   "}\n";
+const QByteArray kPairingHostQml =
+    "import QtQuick\n"
+    "import Korva.Mesh\n"
+    "Window {\n"
+    "    id: host\n"
+    "    required property KorvaSatelliteClient client\n"
+    "    property alias screen: screen\n"
+    "    color: \"#070B11\"\n"
+    "    KorvaPairingScreen { id: screen; anchors.fill: parent; client: host.client }\n"
+    "}\n";
 
 struct PairingScreenWindow {
     std::unique_ptr<MasterNetworkAccessFactory> networkAccess; // outlives the engine

@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <QColor>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -101,15 +100,20 @@ private Q_SLOTS:
     void theIdentityRail()
     {
         ScreenFixture fixture;
-        fixture.stores.preferences->setString(QStringLiteral("korva_mesh_tv_device_id"), QStringLiteral("tv-42"));
+        fixture.stores.preferences->setString(QStringLiteral("korva_mesh_tv_device_id"),
+                                              QStringLiteral("tv-42"));
         QVERIFY(fixture.setUp(QSize(1920, 1080)));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_badge_title"), QStringLiteral("text")).toString(),
-                 QStringLiteral("Korva TV"));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_identifier_row"), QStringLiteral("valueText")).toString(),
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_badge_title"), QStringLiteral("text")).toString(),
+            QStringLiteral("Korva TV"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_identifier_row"), QStringLiteral("valueText"))
+                     .toString(),
                  QStringLiteral("TV-42"));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_discovery_row"), QStringLiteral("valueText")).toString(),
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_discovery_row"), QStringLiteral("valueText"))
+                     .toString(),
                  QStringLiteral("Port 8090"));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_terminal_row"), QStringLiteral("valueText")).toString(),
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_terminal_row"), QStringLiteral("valueText"))
+                     .toString(),
                  fixture.client->deviceName());
     }
 
@@ -227,14 +231,19 @@ private Q_SLOTS:
         const QString locked = fixture.card(QStringLiteral("10.0.0.6:8089"));
         QVERIFY(fixture.ui.shown(open) && fixture.ui.shown(locked));
         QVERIFY(fixture.ui.item(open)->height() >= 72);
-        QCOMPARE(fixture.ui.read(open, QStringLiteral("address")).toString(), QStringLiteral("10.0.0.5:8089"));
-        QCOMPARE(fixture.ui.child(open, QStringLiteral("korva_master_card_icon"))->property("iconName").toString(),
-                 QStringLiteral("point_of_sale"));
-        QCOMPARE(fixture.ui.child(locked, QStringLiteral("korva_master_card_icon"))->property("iconName").toString(),
+        QCOMPARE(fixture.ui.read(open, QStringLiteral("address")).toString(),
+                 QStringLiteral("10.0.0.5:8089"));
+        QCOMPARE(
+            fixture.ui.child(open, QStringLiteral("korva_master_card_icon"))->property("iconName").toString(),
+            QStringLiteral("point_of_sale"));
+        QCOMPARE(fixture.ui.child(locked, QStringLiteral("korva_master_card_icon"))
+                     ->property("iconName")
+                     .toString(),
                  QStringLiteral("lock"));
         // In the client's order, one under the other.
         QVERIFY(fixture.ui.settle());
-        QVERIFY(fixture.ui.item(open)->mapToScene({0, 0}).y() < fixture.ui.item(locked)->mapToScene({0, 0}).y());
+        QVERIFY(fixture.ui.item(open)->mapToScene({0, 0}).y() <
+                fixture.ui.item(locked)->mapToScene({0, 0}).y());
 
         // A card keeps its delegate (and so the focus) when its master is announced again.
         QPointer<QQuickItem> first = fixture.ui.item(open);
@@ -315,14 +324,16 @@ private Q_SLOTS:
         fixture.ui.click(fixture.card(QStringLiteral("10.0.0.6:8089")));
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_panel")));
         QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
-                 QStringLiteral("Appairage sécurisé · Café des Arts"));
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
+            QStringLiteral("Appairage sécurisé · Café des Arts"));
         QVERIFY(fixture.client->connectCalls.isEmpty());
 
         fixture.ui.type(QStringLiteral("482913"));
         fixture.ui.press(Qt::Key_Return);
         QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
-        QCOMPARE(fixture.client->connectCalls.first().pairingCode, std::optional<QString>(QStringLiteral("482913")));
+        QCOMPARE(fixture.client->connectCalls.first().pairingCode,
+                 std::optional<QString>(QStringLiteral("482913")));
     }
 
     void theCodeFieldTakesSixDigitsOnly_data()
@@ -342,7 +353,9 @@ private Q_SLOTS:
         fixture.client->become(SatelliteConnectionState::pairingRequired);
         QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
         fixture.ui.type(typed);
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_field"), QStringLiteral("text")).toString(), kept);
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_code_field"), QStringLiteral("text")).toString(),
+            kept);
         QCOMPARE(fixture.ui.state->pinText(), kept);
     }
 
@@ -360,8 +373,9 @@ private Q_SLOTS:
                  QStringLiteral("Saisissez les 6 chiffres du code d'appairage affiché sur Korva POS."));
         QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
         QVERIFY(fixture.client->connectCalls.isEmpty());
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
-                 QStringLiteral("Appairage sécurisé · 10.0.0.9"));
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
+            QStringLiteral("Appairage sécurisé · 10.0.0.9"));
     }
 
     void thePanelTitleWithoutStoreOrAddress()
@@ -370,14 +384,17 @@ private Q_SLOTS:
         QVERIFY(fixture.setUp());
         fixture.client->become(SatelliteConnectionState::pairingRequired, QStringLiteral("Code requis."));
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_panel")));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
-                 QStringLiteral("Appairage sécurisé · la caisse principale"));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_explanation"), QStringLiteral("text")).toString(),
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_code_title"), QStringLiteral("text")).toString(),
+            QStringLiteral("Appairage sécurisé · la caisse principale"));
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_code_explanation"), QStringLiteral("text"))
+                     .toString(),
                  QStringLiteral("Code requis."));
         // The panel tells the master's message: no notice repeats it.
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
-                 QStringLiteral("Code d'appairage requis"));
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
+            QStringLiteral("Code d'appairage requis"));
     }
 
     void aRefusedCodeIsToldAsAnError_data()
@@ -389,8 +406,8 @@ private Q_SLOTS:
         QTest::newRow("the code is wrong") << true << QStringLiteral("INVALID_PAIRING_CODE")
                                            << QStringLiteral("Code d'appairage incorrect ou expiré.") << true;
         QTest::newRow("the code sent is asked for again, with the master's message")
-            << true << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code expiré, demandez-en un autre.")
-            << true;
+            << true << QStringLiteral("PAIRING_REQUIRED")
+            << QStringLiteral("Code expiré, demandez-en un autre.") << true;
         QTest::newRow("asked for the first time: only explained")
             << false << QStringLiteral("PAIRING_REQUIRED") << QStringLiteral("Code requis.") << false;
     }
@@ -432,7 +449,8 @@ private Q_SLOTS:
                     fixture.ui.item(QStringLiteral("korva_pairing_code_field"))->mapToScene({0, 0}).y());
         } else {
             QCOMPARE(fixture.ui.read(explanation, QStringLiteral("text")).toString(), message);
-            QCOMPARE(colorOf(fixture.ui.read(explanation, QStringLiteral("color"))), QColor(0x94, 0xA3, 0xB8));
+            QCOMPARE(colorOf(fixture.ui.read(explanation, QStringLiteral("color"))),
+                     QColor(0x94, 0xA3, 0xB8));
         }
         // The field stays ready for another try.
         QCOMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_code_field"));
@@ -458,12 +476,14 @@ private Q_SLOTS:
         };
         for (const QString &name : disabled)
             QVERIFY2(!fixture.ui.item(name)->isEnabled(), qPrintable(name));
-        for (const char *field : {"korva_pairing_payload_field", "korva_pairing_ip_field", "korva_pairing_port_field",
-                                  "korva_pairing_code_field"})
+        for (const char *field : {"korva_pairing_payload_field", "korva_pairing_ip_field",
+                                  "korva_pairing_port_field", "korva_pairing_code_field"})
             QVERIFY2(fixture.ui.item(QLatin1StringView(field))->isEnabled(), field);
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
-                 QStringLiteral("Connexion en cours…"));
-        QVERIFY(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("running")).toBool());
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
+            QStringLiteral("Connexion en cours…"));
+        QVERIFY(
+            fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("running")).toBool());
 
         // A tap or the activation key on a card does nothing.
         fixture.ui.click(fixture.card(QStringLiteral("10.0.0.5:8089")));
@@ -485,8 +505,9 @@ private Q_SLOTS:
         fixture.ui.press(Qt::Key_Return);
         QTRY_COMPARE(fixture.client->connectCalls.size(), 1);
         QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_connect_btn"))->isEnabled());
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
-                 QStringLiteral("Connecter à la caisse"));
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("label")).toString(),
+            QStringLiteral("Connecter à la caisse"));
     }
 
     void noticesInTheirOrder()
@@ -495,14 +516,17 @@ private Q_SLOTS:
         QVERIFY(fixture.setUp());
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_form_error")));
-        fixture.client->become(SatelliteConnectionState::disconnected, QStringLiteral("Impossible de joindre."));
+        fixture.client->become(SatelliteConnectionState::disconnected,
+                               QStringLiteral("Impossible de joindre."));
         QVERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
         fixture.ui.click(QStringLiteral("korva_pairing_connect_btn"));
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_form_error")));
         QVERIFY(fixture.ui.settle());
         QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_client_error"))->mapToScene({0, 0}).y() <
                 fixture.ui.item(QStringLiteral("korva_pairing_form_error"))->mapToScene({0, 0}).y());
-        QCOMPARE(fixture.ui.child(QStringLiteral("korva_pairing_form_error"), QStringLiteral("korva_pairing_notice_text"))
+        QCOMPARE(fixture.ui
+                     .child(QStringLiteral("korva_pairing_form_error"),
+                            QStringLiteral("korva_pairing_notice_text"))
                      ->property("text")
                      .toString(),
                  QStringLiteral("Saisissez l'adresse IP locale de la caisse principale (ex. 192.168.1.42)."));
@@ -512,16 +536,19 @@ private Q_SLOTS:
     {
         ScreenFixture fixture;
         QVERIFY(fixture.setUp());
-        fixture.client->become(SatelliteConnectionState::revoked, QStringLiteral("Cet appareil a été révoqué."));
+        fixture.client->become(SatelliteConnectionState::revoked,
+                               QStringLiteral("Cet appareil a été révoqué."));
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_revoked_banner")));
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_revoked_message"), QStringLiteral("text")).toString(),
+        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_revoked_message"), QStringLiteral("text"))
+                     .toString(),
                  QStringLiteral("Cet appareil a été révoqué."));
         QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_retry_btn"));
         QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_retry_btn"))->height() >= 48);
         QVERIFY(fixture.ui.item(QStringLiteral("korva_pairing_change_master_btn"))->height() >= 48);
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
-                 QStringLiteral("Terminal révoqué par la caisse"));
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_status_label"), QStringLiteral("text")).toString(),
+            QStringLiteral("Terminal révoqué par la caisse"));
     }
 
     void theStatusDot_data()
@@ -542,7 +569,9 @@ private Q_SLOTS:
         QVERIFY(dot);
         QCOMPARE(dot->width(), 18.0);
         QCOMPARE(dot->property("animating").toBool(), pulses);
-        QCOMPARE(fixture.ui.child(QStringLiteral("korva_pairing_status_dot"), QStringLiteral("korva_pairing_status_ring"))
+        QCOMPARE(fixture.ui
+                     .child(QStringLiteral("korva_pairing_status_dot"),
+                            QStringLiteral("korva_pairing_status_ring"))
                      ->isVisible(),
                  pulses);
         if (pulses)
@@ -570,10 +599,11 @@ private Q_SLOTS:
         QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
         fixture.client->become(SatelliteConnectionState::discovering);
         QQuickItem *dot = fixture.ui.item(QStringLiteral("korva_pairing_status_dot"));
-        QQuickItem *ring =
-            fixture.ui.child(QStringLiteral("korva_pairing_status_dot"), QStringLiteral("korva_pairing_status_ring"));
+        QQuickItem *ring = fixture.ui.child(QStringLiteral("korva_pairing_status_dot"),
+                                            QStringLiteral("korva_pairing_status_ring"));
         QVERIFY(dot && ring);
-        QCOMPARE(fixture.ui.state->activity()->timeout(), std::chrono::milliseconds(std::chrono::minutes(10)));
+        QCOMPARE(fixture.ui.state->activity()->timeout(),
+                 std::chrono::milliseconds(std::chrono::minutes(10)));
         QVERIFY(fixture.ui.state->animationsAwake());
         QVERIFY(dot->property("animating").toBool());
         QTRY_VERIFY(dot->property("progress").toReal() > 0);
@@ -627,7 +657,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!fixture.ui.state->animationsAwake());
         // A new status.
-        fixture.client->become(SatelliteConnectionState::disconnected, QStringLiteral("Impossible de joindre."));
+        fixture.client->become(SatelliteConnectionState::disconnected,
+                               QStringLiteral("Impossible de joindre."));
         QVERIFY(fixture.ui.state->animationsAwake());
     }
 
@@ -677,7 +708,8 @@ private Q_SLOTS:
         QQuickItem *field = fixture.ui.item(QStringLiteral("korva_pairing_ip_field"));
         field->forceActiveFocus();
         QTRY_VERIFY(field->property("cursorVisible").toBool());
-        const QList<QQuickItem *> cursors = fixture.ui.named(QStringLiteral("korva_pairing_field_cursor"), field);
+        const QList<QQuickItem *> cursors =
+            fixture.ui.named(QStringLiteral("korva_pairing_field_cursor"), field);
         QCOMPARE(cursors.size(), 1);
         QQuickItem *cursor = cursors.first();
         QVERIFY(cursor->property("blinking").toBool());
@@ -702,8 +734,8 @@ private Q_SLOTS:
         ScreenFixture fixture;
         QVERIFY(fixture.setUp(QSize(1280, 900), "0"));
         fixture.client->become(SatelliteConnectionState::authenticating);
-        QQuickItem *arc =
-            fixture.ui.child(QStringLiteral("korva_pairing_connect_btn"), QStringLiteral("korva_pairing_spinner_arc"));
+        QQuickItem *arc = fixture.ui.child(QStringLiteral("korva_pairing_connect_btn"),
+                                           QStringLiteral("korva_pairing_spinner_arc"));
         QVERIFY(arc);
         QTRY_VERIFY(arc->isVisible());
         QList<qreal> angles;
@@ -742,14 +774,18 @@ private Q_SLOTS:
     {
         ScreenFixture fixture;
         QVERIFY(fixture.setUp());
-        fixture.ui.state->clipboardReader = [] { return std::optional<QString>(QStringLiteral("10.0.0.8:8100")); };
+        fixture.ui.state->clipboardReader = [] {
+            return std::optional<QString>(QStringLiteral("10.0.0.8:8100"));
+        };
         fixture.ui.click(QStringLiteral("korva_paste_pairing_code_btn"));
-        QTRY_COMPARE(fixture.ui.read(QStringLiteral("korva_pairing_payload_field"), QStringLiteral("text")).toString(),
-                     QStringLiteral("10.0.0.8:8100"));
+        QTRY_COMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_payload_field"), QStringLiteral("text")).toString(),
+            QStringLiteral("10.0.0.8:8100"));
         QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_ip_field"), QStringLiteral("text")).toString(),
                  QStringLiteral("10.0.0.8"));
-        QCOMPARE(fixture.ui.read(QStringLiteral("korva_pairing_port_field"), QStringLiteral("text")).toString(),
-                 QStringLiteral("8100"));
+        QCOMPARE(
+            fixture.ui.read(QStringLiteral("korva_pairing_port_field"), QStringLiteral("text")).toString(),
+            QStringLiteral("8100"));
         QVERIFY(fixture.client->connectCalls.isEmpty());
     }
 

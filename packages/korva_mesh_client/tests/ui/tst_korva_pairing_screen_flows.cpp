@@ -67,7 +67,8 @@ private Q_SLOTS:
         FlowFixture fixture;
         QVERIFY(fixture.start());
         QTRY_VERIFY(fixture.ui.shown(fixture.card()));
-        QCOMPARE(fixture.ui.read(fixture.card(), QStringLiteral("storeName")).toString(), fixture.master->storeName());
+        QCOMPARE(fixture.ui.read(fixture.card(), QStringLiteral("storeName")).toString(),
+                 fixture.master->storeName());
         QTRY_COMPARE(fixture.ui.focused(), fixture.card());
         fixture.ui.press(Qt::Key_Return);
         QTRY_COMPARE(fixture.client().state(), SatelliteConnectionState::connected);
@@ -96,8 +97,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.client().errorCodeText(), QStringLiteral("INVALID_PAIRING_CODE"));
         QVERIFY(!fixture.client().errorMessageText().isEmpty());
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_code_error")));
-        QQuickItem *refusal =
-            fixture.ui.child(QStringLiteral("korva_pairing_code_error"), QStringLiteral("korva_pairing_notice_text"));
+        QQuickItem *refusal = fixture.ui.child(QStringLiteral("korva_pairing_code_error"),
+                                               QStringLiteral("korva_pairing_notice_text"));
         QCOMPARE(refusal->property("text").toString(), fixture.client().errorMessageText());
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_code_explanation")));
         QVERIFY(!fixture.ui.shown(QStringLiteral("korva_pairing_client_error")));
@@ -109,7 +110,8 @@ private Q_SLOTS:
         fixture.ui.press(Qt::Key_Return);
         QTRY_COMPARE(fixture.client().state(), SatelliteConnectionState::connected);
         const QJsonObject auth =
-            QJsonDocument::fromJson(fixture.master->requestsTo(QStringLiteral("/api/mesh/auth")).last().body).object();
+            QJsonDocument::fromJson(fixture.master->requestsTo(QStringLiteral("/api/mesh/auth")).last().body)
+                .object();
         QCOMPARE(auth.value(QLatin1StringView("pairing_code")).toString(), kCode);
     }
 
@@ -141,7 +143,8 @@ private Q_SLOTS:
         fixture.master->revoke(fixture.client().deviceId(), QStringLiteral("Écran retiré par le gérant"));
         QTRY_COMPARE(fixture.client().state(), SatelliteConnectionState::revoked);
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_revoked_banner")));
-        QCOMPARE(fixture.text(QStringLiteral("korva_pairing_revoked_message")), QStringLiteral("Écran retiré par le gérant"));
+        QCOMPARE(fixture.text(QStringLiteral("korva_pairing_revoked_message")),
+                 QStringLiteral("Écran retiré par le gérant"));
         QTRY_COMPARE(fixture.ui.focused(), QStringLiteral("korva_pairing_retry_btn"));
 
         // "Réessayer" goes back to the same master, which still refuses.
@@ -164,13 +167,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<int>("masters");
         QTest::addColumn<QString>("status");
-        QTest::newRow("nothing answers") << QStringLiteral("127.0.1") << 0
-                                         << QStringLiteral("Aucune caisse détectée sur ce sous-réseau. Saisissez son "
-                                                           "IP ou collez le code de jumelage.");
-        QTest::newRow("one master, singular") << QStringLiteral("127.0.0") << 1
-                                              << QStringLiteral("1 caisse détectée sur le réseau LAN.");
-        QTest::newRow("two masters, both plurals") << QStringLiteral("127.0.0") << 2
-                                                   << QStringLiteral("2 caisses détectées sur le réseau LAN.");
+        QTest::newRow("nothing answers")
+            << QStringLiteral("127.0.1") << 0
+            << QStringLiteral("Aucune caisse détectée sur ce sous-réseau. Saisissez son "
+                              "IP ou collez le code de jumelage.");
+        QTest::newRow("one master, singular")
+            << QStringLiteral("127.0.0") << 1 << QStringLiteral("1 caisse détectée sur le réseau LAN.");
+        QTest::newRow("two masters, both plurals")
+            << QStringLiteral("127.0.0") << 2 << QStringLiteral("2 caisses détectées sur le réseau LAN.");
     }
     void theSubnetScan()
     {
@@ -224,7 +228,8 @@ private Q_SLOTS:
 
         fixture.ui.click(QStringLiteral("korva_paste_pairing_code_btn"));
         QCOMPARE(fixture.text(QStringLiteral("korva_pairing_payload_field")), text);
-        QCOMPARE(fixture.text(QStringLiteral("korva_pairing_port_field")), QString::number(fixture.master->port()));
+        QCOMPARE(fixture.text(QStringLiteral("korva_pairing_port_field")),
+                 QString::number(fixture.master->port()));
         QCOMPARE(fixture.authRequests(), 0);
 
         fixture.ui.click(QStringLiteral("korva_pairing_connect_btn"));
@@ -235,10 +240,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("clipboard");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty clipboard") << std::optional<QString>() << QStringLiteral("Le presse-papiers est vide.");
+        QTest::newRow("empty clipboard")
+            << std::optional<QString>() << QStringLiteral("Le presse-papiers est vide.");
         QTest::newRow("unreadable text")
             << std::optional<QString>(QStringLiteral("Bonjour !"))
-            << QStringLiteral("Format de code de jumelage non reconnu. Collez le JSON Korva ou une adresse IP:Port.");
+            << QStringLiteral(
+                   "Format de code de jumelage non reconnu. Collez le JSON Korva ou une adresse IP:Port.");
     }
     void pastingNothing()
     {
@@ -249,7 +256,9 @@ private Q_SLOTS:
         fixture.ui.state->clipboardReader = [clipboard] { return clipboard; };
         fixture.ui.click(QStringLiteral("korva_paste_pairing_code_btn"));
         QTRY_VERIFY(fixture.ui.shown(QStringLiteral("korva_pairing_form_error")));
-        QCOMPARE(fixture.ui.child(QStringLiteral("korva_pairing_form_error"), QStringLiteral("korva_pairing_notice_text"))
+        QCOMPARE(fixture.ui
+                     .child(QStringLiteral("korva_pairing_form_error"),
+                            QStringLiteral("korva_pairing_notice_text"))
                      ->property("text")
                      .toString(),
                  message);

@@ -114,8 +114,8 @@ BilliardSession BilliardSession::fromMap(const QJsonObject &map)
     for (const char *key : {"paused_total_seconds", "prepaid_minutes", "games_count", "night_start_hour",
                             "min_charge_minutes", "rounding_minutes"})
         readStrictTruncatedInteger(map, QLatin1StringView(key));
-    for (const char *key : {"hourly_rate", "night_hourly_rate", "per_game_rate", "manual_adjustment",
-                            "computed_amount"})
+    for (const char *key :
+         {"hourly_rate", "night_hourly_rate", "per_game_rate", "manual_adjustment", "computed_amount"})
         readStrictNumber(map, QLatin1StringView(key));
     return BilliardSession(Fields{
         .id = readText(map, QLatin1StringView("id")),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QJsonObject>
 #include <QString>
 
@@ -39,7 +38,10 @@ public:
     };
 
     BilliardSession() = default;
-    explicit BilliardSession(Fields fields) : m(std::move(fields)) {}
+    explicit BilliardSession(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const Fields &fields() const { return m; }

@@ -96,8 +96,8 @@ QString tableShapeName(TableShape shape)
 TableKind tableKindFromString(const std::optional<QString> &text)
 {
     const QString key = text ? text->trimmed().toLower() : QString();
-    if (key == u"billiardpool" || key == u"billiard_pool" || key == u"billiard" || key == u"billard"
-        || key == u"pool")
+    if (key == u"billiardpool" || key == u"billiard_pool" || key == u"billiard" || key == u"billard" ||
+        key == u"pool")
         return TableKind::billiardPool;
     if (key == u"snooker")
         return TableKind::snooker;
@@ -174,7 +174,8 @@ Floor Floor::fromMap(const QJsonObject &map)
     return Floor(Fields{
         .id = readText(map, QLatin1StringView("id"), defaults.id),
         .name = readText(map, QLatin1StringView("name"), defaults.name),
-        .orderIndex = readStrictTruncatedInteger(map, QLatin1StringView("order_index")).value_or(defaults.orderIndex),
+        .orderIndex =
+            readStrictTruncatedInteger(map, QLatin1StringView("order_index")).value_or(defaults.orderIndex),
         .gridWidth = readStrictNumber(map, QLatin1StringView("grid_width")).value_or(defaults.gridWidth),
         .gridHeight = readStrictNumber(map, QLatin1StringView("grid_height")).value_or(defaults.gridHeight),
         .colorHex = readOptionalText(map, QLatin1StringView("color_hex")),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -25,7 +24,8 @@ enum class TableKind { dining, billiardPool, snooker, consoleVip };
 TableKind tableKindFromString(const std::optional<QString> &text);
 QString tableKindName(TableKind kind);
 
-/// @brief A table placed on a floor, with its live service state and, for game tables, billing and relay settings.
+/// @brief A table placed on a floor, with its live service state and, for game tables, billing and relay
+/// settings.
 ///
 /// Positions and sizes are in the floor's grid units (see Floor).
 class RestaurantTable {
@@ -63,7 +63,10 @@ public:
     };
 
     RestaurantTable() = default;
-    explicit RestaurantTable(Fields fields) : m(std::move(fields)) {}
+    explicit RestaurantTable(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &floorId() const { return m.floorId; }
@@ -118,7 +121,10 @@ public:
     };
 
     Floor() = default;
-    explicit Floor(Fields fields) : m(std::move(fields)) {}
+    explicit Floor(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &name() const { return m.name; }

@@ -210,10 +210,18 @@ QStringList readModifiers(const JsonField &field)
 }
 
 constexpr std::array itemKeys{
-    QLatin1StringView("id"),           QLatin1StringView("kitchen_order_id"), QLatin1StringView("product_id"),
-    QLatin1StringView("product_ref"),  QLatin1StringView("product_label"),    QLatin1StringView("quantity"),
-    QLatin1StringView("course"),       QLatin1StringView("status"),           QLatin1StringView("modifiers_json"),
-    QLatin1StringView("notes"),        QLatin1StringView("station"),          QLatin1StringView("prepared_at"),
+    QLatin1StringView("id"),
+    QLatin1StringView("kitchen_order_id"),
+    QLatin1StringView("product_id"),
+    QLatin1StringView("product_ref"),
+    QLatin1StringView("product_label"),
+    QLatin1StringView("quantity"),
+    QLatin1StringView("course"),
+    QLatin1StringView("status"),
+    QLatin1StringView("modifiers_json"),
+    QLatin1StringView("notes"),
+    QLatin1StringView("station"),
+    QLatin1StringView("prepared_at"),
 };
 
 } // namespace
@@ -248,8 +256,7 @@ struct SharedTexts {
 };
 
 /// The text itself without a pool.
-template<typename Text>
-Text shared(const SharedTexts *texts, Text text)
+template<typename Text> Text shared(const SharedTexts *texts, Text text)
 {
     return texts ? texts->share(std::move(text)) : std::move(text);
 }
@@ -258,8 +265,8 @@ Text shared(const SharedTexts *texts, Text text)
 KitchenOrderItem readItem(const QJsonObject &map, const QString *orderId, const SharedTexts *texts)
 {
     static const KitchenOrderItem::Fields defaults;
-    const auto [id, kitchenOrderId, productId, productRef, productLabel, quantity, course, status, modifiers, notes,
-                station, preparedAt] = pickMembers(map, itemKeys);
+    const auto [id, kitchenOrderId, productId, productRef, productLabel, quantity, course, status, modifiers,
+                notes, station, preparedAt] = pickMembers(map, itemKeys);
     QString ownOrderId = readText(kitchenOrderId);
     if (orderId && ownOrderId == *orderId)
         ownOrderId = *orderId;
@@ -324,13 +331,26 @@ std::optional<KitchenStation> readOrderStation(const JsonField &field)
 }
 
 constexpr std::array orderKeys{
-    QLatin1StringView("id"),          QLatin1StringView("order_number"),      QLatin1StringView("order_type"),
-    QLatin1StringView("table_id"),    QLatin1StringView("table_name"),        QLatin1StringView("floor_name"),
-    QLatin1StringView("server_name"), QLatin1StringView("created_at"),        QLatin1StringView("status"),
-    QLatin1StringView("items"),       QLatin1StringView("tent_number"),       QLatin1StringView("general_notes"),
-    QLatin1StringView("guest_count"), QLatin1StringView("station"),           QLatin1StringView("is_void_notice"),
-    QLatin1StringView("void_reason"), QLatin1StringView("is_paid"),           QLatin1StringView("sale_id"),
-    QLatin1StringView("daily_call_number"), QLatin1StringView("show_on_tv"),
+    QLatin1StringView("id"),
+    QLatin1StringView("order_number"),
+    QLatin1StringView("order_type"),
+    QLatin1StringView("table_id"),
+    QLatin1StringView("table_name"),
+    QLatin1StringView("floor_name"),
+    QLatin1StringView("server_name"),
+    QLatin1StringView("created_at"),
+    QLatin1StringView("status"),
+    QLatin1StringView("items"),
+    QLatin1StringView("tent_number"),
+    QLatin1StringView("general_notes"),
+    QLatin1StringView("guest_count"),
+    QLatin1StringView("station"),
+    QLatin1StringView("is_void_notice"),
+    QLatin1StringView("void_reason"),
+    QLatin1StringView("is_paid"),
+    QLatin1StringView("sale_id"),
+    QLatin1StringView("daily_call_number"),
+    QLatin1StringView("show_on_tv"),
 };
 
 } // namespace
@@ -354,9 +374,9 @@ KitchenOrder readOrder(const QJsonObject &map, bool &readTheClock, const SharedT
 {
     using Fields = KitchenOrder::Fields;
     static const Fields defaults;
-    const auto [id, orderNumber, orderType, tableId, tableName, floorName, serverName, createdAt, status, items,
-                tentNumber, generalNotes, guestCount, station, isVoidNotice, voidReason, isPaid, saleId,
-                dailyCallNumber, showOnTv] = pickMembers(map, orderKeys);
+    const auto [id, orderNumber, orderType, tableId, tableName, floorName, serverName, createdAt, status,
+                items, tentNumber, generalNotes, guestCount, station, isVoidNotice, voidReason, isPaid,
+                saleId, dailyCallNumber, showOnTv] = pickMembers(map, orderKeys);
     const std::optional<QDateTime> created = readDate(createdAt);
     readTheClock = !created;
     QString ownId = readText(id);
@@ -440,8 +460,9 @@ void KitchenOrderListReader::clear()
     m_texts.clear();
 }
 
-KitchenOrder KitchenOrder::copyWith(std::optional<KitchenStatus> status, std::optional<QList<KitchenOrderItem>> items,
-                                    std::optional<bool> isPaid, std::optional<bool> showOnTv) const
+KitchenOrder KitchenOrder::copyWith(std::optional<KitchenStatus> status,
+                                    std::optional<QList<KitchenOrderItem>> items, std::optional<bool> isPaid,
+                                    std::optional<bool> showOnTv) const
 {
     Fields fields = d->fields;
     if (status)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <optional>
-
 #include <QCborMap>
 #include <QDateTime>
+#include <QExplicitlySharedDataPointer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
-#include <QExplicitlySharedDataPointer>
 #include <QSet>
 #include <QSharedData>
 #include <QString>
@@ -50,7 +49,10 @@ public:
     };
 
     KitchenOrderItem() = default;
-    explicit KitchenOrderItem(Fields fields) : m(std::move(fields)) {}
+    explicit KitchenOrderItem(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &kitchenOrderId() const { return m.kitchenOrderId; }
@@ -134,8 +136,9 @@ public:
 
     /// Throws ParseError when a numeric key, or one of the lines, cannot be read.
     static KitchenOrder fromMap(const QJsonObject &map);
-    KitchenOrder copyWith(std::optional<KitchenStatus> status = {}, std::optional<QList<KitchenOrderItem>> items = {},
-                          std::optional<bool> isPaid = {}, std::optional<bool> showOnTv = {}) const;
+    KitchenOrder copyWith(std::optional<KitchenStatus> status = {},
+                          std::optional<QList<KitchenOrderItem>> items = {}, std::optional<bool> isPaid = {},
+                          std::optional<bool> showOnTv = {}) const;
 
     /// "dineIn" or "table", exactly.
     bool isDineIn() const;
@@ -147,7 +150,9 @@ public:
 private:
     struct Data : QSharedData {
         explicit Data(Fields fields)
-            : fields(std::move(fields)) {}
+            : fields(std::move(fields))
+        {
+        }
         Fields fields;
     };
     QExplicitlySharedDataPointer<const Data> d;

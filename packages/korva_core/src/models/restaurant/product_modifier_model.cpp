@@ -17,9 +17,14 @@ constexpr std::array modifierKeys{
 };
 
 constexpr std::array groupKeys{
-    QLatin1StringView("id"),          QLatin1StringView("name"),           QLatin1StringView("category_filter"),
-    QLatin1StringView("product_ids"), QLatin1StringView("productIds"),     QLatin1StringView("is_required"),
-    QLatin1StringView("min_selections"), QLatin1StringView("max_selections"),
+    QLatin1StringView("id"),
+    QLatin1StringView("name"),
+    QLatin1StringView("category_filter"),
+    QLatin1StringView("product_ids"),
+    QLatin1StringView("productIds"),
+    QLatin1StringView("is_required"),
+    QLatin1StringView("min_selections"),
+    QLatin1StringView("max_selections"),
 };
 
 void offerProductId(const QJsonValue &element, QList<qint64> &ids)
@@ -67,8 +72,8 @@ OrderedJsonObject ProductModifier::toMap() const
 ModifierGroup ModifierGroup::fromMap(const QJsonObject &map, QList<ProductModifier> modifiers)
 {
     const Fields defaults;
-    const auto [id, name, categoryFilter, productIds, productIdsCamel, isRequired, minSelections, maxSelections] =
-        pickMembers(map, groupKeys);
+    const auto [id, name, categoryFilter, productIds, productIdsCamel, isRequired, minSelections,
+                maxSelections] = pickMembers(map, groupKeys);
     const std::optional<qint64> isRequiredNumber = readStrictInteger(isRequired);
     return ModifierGroup(Fields{
         .id = readText(id),

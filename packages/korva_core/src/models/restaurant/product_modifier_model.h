@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -22,7 +21,10 @@ public:
     };
 
     ProductModifier() = default;
-    explicit ProductModifier(Fields fields) : m(std::move(fields)) {}
+    explicit ProductModifier(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &groupId() const { return m.groupId; }
@@ -58,7 +60,10 @@ public:
     };
 
     ModifierGroup() = default;
-    explicit ModifierGroup(Fields fields) : m(std::move(fields)) {}
+    explicit ModifierGroup(Fields fields)
+        : m(std::move(fields))
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &name() const { return m.name; }

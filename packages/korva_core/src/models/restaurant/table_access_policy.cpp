@@ -19,10 +19,11 @@ WaiterTableAccessMode waiterTableAccessModeFromString(const std::optional<QStrin
     const QString key = text.value_or(QString()).trimmed().toLower();
     if (key == u"visiblelocked" || key == u"visible_locked" || key == u"locked")
         return WaiterTableAccessMode::visibleLocked;
-    if (key == u"hideothers" || key == u"hide_others" || key == u"assignedonlyhidden"
-        || key == u"assigned_only_hidden")
+    if (key == u"hideothers" || key == u"hide_others" || key == u"assignedonlyhidden" ||
+        key == u"assigned_only_hidden")
         return WaiterTableAccessMode::hideOthers;
-    if (key == u"ownordersonly" || key == u"own_orders_only" || key == u"privateorders" || key == u"private_orders")
+    if (key == u"ownordersonly" || key == u"own_orders_only" || key == u"privateorders" ||
+        key == u"private_orders")
         return WaiterTableAccessMode::ownOrdersOnly;
     return WaiterTableAccessMode::allAccess;
 }
@@ -48,8 +49,10 @@ TableAccessConfig TableAccessConfig::fromMap(const QJsonObject &map)
     return TableAccessConfig(Fields{
         .waiterTableAccessMode =
             waiterTableAccessModeFromString(JsonValueReading::readOptionalText(map, accessModeKey)),
-        .allowOpenUnassignedTables = parseBool(map.value(allowOpenUnassignedKey), defaults.allowOpenUnassignedTables),
-        .hideOtherWaitersAmounts = parseBool(map.value(hideOtherAmountsKey), defaults.hideOtherWaitersAmounts),
+        .allowOpenUnassignedTables =
+            parseBool(map.value(allowOpenUnassignedKey), defaults.allowOpenUnassignedTables),
+        .hideOtherWaitersAmounts =
+            parseBool(map.value(hideOtherAmountsKey), defaults.hideOtherWaitersAmounts),
         .allowManagerOverrideLockedTable =
             parseBool(map.value(managerOverrideKey), defaults.allowManagerOverrideLockedTable),
     });
@@ -68,6 +71,6 @@ OrderedJsonObject TableAccessConfig::toMap() const
 size_t qHash(const TableAccessConfig &config, size_t seed) noexcept
 {
     const auto &f = config.fields();
-    return qHashMulti(seed, int(f.waiterTableAccessMode), f.allowOpenUnassignedTables, f.hideOtherWaitersAmounts,
-                      f.allowManagerOverrideLockedTable);
+    return qHashMulti(seed, int(f.waiterTableAccessMode), f.allowOpenUnassignedTables,
+                      f.hideOtherWaitersAmounts, f.allowManagerOverrideLockedTable);
 }

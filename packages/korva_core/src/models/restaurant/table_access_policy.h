@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-
 #include <QJsonObject>
 #include <QString>
 
@@ -32,7 +31,10 @@ public:
     };
 
     TableAccessConfig() = default;
-    explicit TableAccessConfig(Fields fields) : m(fields) {}
+    explicit TableAccessConfig(Fields fields)
+        : m(fields)
+    {
+    }
 
     WaiterTableAccessMode waiterTableAccessMode() const { return m.waiterTableAccessMode; }
     bool allowOpenUnassignedTables() const { return m.allowOpenUnassignedTables; }

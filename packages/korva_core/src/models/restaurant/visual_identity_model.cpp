@@ -1,12 +1,13 @@
 #include "models/restaurant/visual_identity_model.h"
-#include "utils/animated_media_detector.h"
-#include "utils/json_value_reading.h"
 
 #include <algorithm>
 #include <cmath>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include "utils/animated_media_detector.h"
+#include "utils/json_value_reading.h"
 
 using namespace JsonValueReading;
 using namespace Qt::StringLiterals;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "utils/culinary_art_icons.h"
-#include "utils/ordered_json.h"
-
 #include <optional>
 #include <QByteArray>
 #include <QColor>
@@ -10,6 +7,9 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+
+#include "utils/culinary_art_icons.h"
+#include "utils/ordered_json.h"
 
 /// @brief A headline text style: size in logical pixels, weight on the 100–900 scale, line height
 /// as a multiple of the size.
@@ -97,7 +97,8 @@ public:
     KioskPromoBanner() = default;
     explicit KioskPromoBanner(Fields fields)
         : m(std::move(fields))
-    {}
+    {
+    }
 
     const QString &id() const { return m.id; }
     const QString &title() const { return m.title; }
@@ -223,7 +224,8 @@ public:
     RestaurantVisualIdentity() = default;
     explicit RestaurantVisualIdentity(Fields fields)
         : m(std::move(fields))
-    {}
+    {
+    }
 
     const QString &brandName() const { return m.brandName; }
     const QString &brandSlogan() const { return m.brandSlogan; }

@@ -27,10 +27,13 @@ WaiterPayConfig WaiterPayConfig::fromMap(const QJsonObject &map)
         .waiterPayAllowCash = parseBool(map.value(allowCashKey), defaults.waiterPayAllowCash),
         .waiterPayAllowCard = parseBool(map.value(allowCardKey), defaults.waiterPayAllowCard),
         .waiterPayAllowMixed = parseBool(map.value(allowMixedKey), defaults.waiterPayAllowMixed),
-        .waiterPayAutoPrintReceipt = parseBool(map.value(autoPrintReceiptKey), defaults.waiterPayAutoPrintReceipt),
-        .waiterPayRequireOpenShift = parseBool(map.value(requireOpenShiftKey), defaults.waiterPayRequireOpenShift),
+        .waiterPayAutoPrintReceipt =
+            parseBool(map.value(autoPrintReceiptKey), defaults.waiterPayAutoPrintReceipt),
+        .waiterPayRequireOpenShift =
+            parseBool(map.value(requireOpenShiftKey), defaults.waiterPayRequireOpenShift),
         .waiterPayEnableTips = parseBool(map.value(enableTipsKey), legacyTips),
-        .waiterPayAllowAllWaiters = parseBool(map.value(allowAllWaitersKey), defaults.waiterPayAllowAllWaiters),
+        .waiterPayAllowAllWaiters =
+            parseBool(map.value(allowAllWaitersKey), defaults.waiterPayAllowAllWaiters),
     });
 }
 
@@ -51,7 +54,7 @@ OrderedJsonObject WaiterPayConfig::toMap() const
 size_t qHash(const WaiterPayConfig &config, size_t seed) noexcept
 {
     const auto &f = config.fields();
-    return qHashMulti(seed, f.waiterPayEnabled, f.waiterPayAllowCash, f.waiterPayAllowCard, f.waiterPayAllowMixed,
-                      f.waiterPayAutoPrintReceipt, f.waiterPayRequireOpenShift, f.waiterPayEnableTips,
-                      f.waiterPayAllowAllWaiters);
+    return qHashMulti(seed, f.waiterPayEnabled, f.waiterPayAllowCash, f.waiterPayAllowCard,
+                      f.waiterPayAllowMixed, f.waiterPayAutoPrintReceipt, f.waiterPayRequireOpenShift,
+                      f.waiterPayEnableTips, f.waiterPayAllowAllWaiters);
 }

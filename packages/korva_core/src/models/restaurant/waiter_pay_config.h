@@ -22,7 +22,10 @@ public:
     };
 
     WaiterPayConfig() = default;
-    explicit WaiterPayConfig(Fields fields) : m(fields) {}
+    explicit WaiterPayConfig(Fields fields)
+        : m(fields)
+    {
+    }
 
     bool waiterPayEnabled() const { return m.waiterPayEnabled; }
     bool waiterPayAllowCash() const { return m.waiterPayAllowCash; }
