@@ -63,6 +63,7 @@ public:
                                     const QString &transitionStyle, int durationSeconds = 6);
     /// Moves the board's clock and lets the controller see it.
     void setNow(const QDateTime &now);
+    const QDateTime &now() const { return m_now; }
 
     /// Builds the screen in a window of that size and shows it; false when the QML fails to load.
     bool show(QSize size, bool rightToLeft = false);

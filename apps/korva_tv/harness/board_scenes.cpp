@@ -43,6 +43,8 @@ struct Scene {
     Slides slides = Slides::demo;
     /// Only the slideshow player, filling the window (no header, no ticker).
     bool playerAlone = false;
+    /// Once shown, the clock moves on this long: the announced tickets nobody collected are called again.
+    int laterSeconds = 0;
 };
 
 constexpr Scene scenes[] = {
@@ -68,6 +70,8 @@ constexpr Scene scenes[] = {
     // The player alone: with --size 640x280 its compact layout.
     {"player", 0, 0, false, true, TvDisplayMode::diaporama, false, false, 0, 0, 1, Slides::kenBurnsPicture,
      true},
+    // Three tickets announced together and left at the counter past the recall time: called again in turn.
+    {"recall", 6, 6, true, true, TvDisplayMode::board, false, false, 0, 0, 3, Slides::demo, false, 181},
 };
 
 /// Two picture slides over the simulator's drawn pictures, written into `folder`.
@@ -149,7 +153,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("scene"),
                       QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "
                                      "two-ready, empty, reconnecting, offline, just-ready, idle, settings, "
-                                     "demo, idle-ken-burns, idle-contained, player"),
+                                     "demo, idle-ken-burns, idle-contained, player, recall"),
                       QStringLiteral("name"), QStringLiteral("service")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
                       QStringLiteral("1920x1080")});
@@ -197,12 +201,18 @@ int main(int argc, char **argv)
                     QMetaObject::invokeMethod(pager, "showNextPage");
             }
         });
+    if (scene->laterSeconds > 0)
+        QTimer::singleShot(300, harness.screen(), [&harness, later = scene->laterSeconds] {
+            harness.setNow(harness.now().addSecs(later));
+        });
     if (scene->openSettings)
         QTimer::singleShot(100, harness.screen(),
                            [&harness] { QMetaObject::invokeMethod(harness.screen(), "openSettingsDialog"); });
     // A picture's slow zoom is captured half-way through its six seconds, unless told otherwise.
-    const int delay = scene->slides == Slides::kenBurnsPicture && !parser.isSet(QStringLiteral("delay"))
-                          ? 3000
+    // Recalls come one a second: the capture shows the second on the hero, the first marked on its tile.
+    const int sceneDelay = scene->slides == Slides::kenBurnsPicture ? 3000 : scene->laterSeconds > 0 ? 2600 : 0;
+    const int delay = sceneDelay > 0 && !parser.isSet(QStringLiteral("delay"))
+                          ? sceneDelay
                           : parser.value(QStringLiteral("delay")).toInt();
     new ScreenshotCapture(harness.window(), parser.value(QStringLiteral("out")), delay, QString());
     return app.exec();

@@ -88,7 +88,7 @@ Rectangle {
             text: TvBoardLayout.recallMark
             font.family: KorvaFonts.text
             font.weight: Font.Bold
-            font.pixelSize: tile.metrics.isSmallStage ? 10 : Math.max(11, Math.min(16, tile.metrics.readyNumberSize * 0.18))
+            font.pixelSize: tile.metrics.isSmallStage ? 11 : Math.max(13, Math.min(20, tile.metrics.readyNumberSize * 0.24))
             color: "#1F1300"
         }
     }
