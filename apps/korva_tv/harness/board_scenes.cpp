@@ -210,7 +210,9 @@ int main(int argc, char **argv)
                            [&harness] { QMetaObject::invokeMethod(harness.screen(), "openSettingsDialog"); });
     // A picture's slow zoom is captured half-way through its six seconds, unless told otherwise.
     // Recalls come one a second: the capture shows the second on the hero, the first marked on its tile.
-    const int sceneDelay = scene->slides == Slides::kenBurnsPicture ? 3000 : scene->laterSeconds > 0 ? 2600 : 0;
+    const int sceneDelay = scene->slides == Slides::kenBurnsPicture ? 3000
+                           : scene->laterSeconds > 0                ? 2600
+                                                                    : 0;
     const int delay = sceneDelay > 0 && !parser.isSet(QStringLiteral("delay"))
                           ? sceneDelay
                           : parser.value(QStringLiteral("delay")).toInt();
