@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "board_harness.h"
+#include "counter_traffic.h"
+#include "master_simulator.h"
 #include "kiosk_slide.h"
 #include "korva_qml_plugins.h"
 #include "qml_warning_support.h"
@@ -494,6 +496,30 @@ private Q_SLOTS:
         // A minute later the mark is gone.
         harness.setNow(harness.controller()->now().addSecs(61));
         QTRY_VERIFY(!firstTile->property("recentlyReady").toBool());
+    }
+
+    void ticketsReadyAndServedInABurstWhileThePagesTurn()
+    {
+        // A busy counter through the real link: tiles with their "new" pulse still to play are dropped
+        // within the turn that made them, as the ready column turns its pages.
+        QTemporaryDir noMedia;
+        MasterSimConfig config = MasterSimConfig::forTests();
+        config.mediaDirectory = noMedia.path();
+        MasterSimulator master(config);
+        QVERIFY(master.start());
+        CounterTraffic traffic(master.kitchen());
+        traffic.seed();
+        BoardHarness harness;
+        harness.setDisplayMode(TvDisplayMode::board);
+        QVERIFY(harness.show(QSize(1920, 1080)));
+        QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
+        QVERIFY(QCoro::waitFor(harness.client()->connectToMaster(QStringLiteral("127.0.0.1"), master.port())));
+        TvTilePager *pager = nullptr;
+        QTRY_VERIFY((pager = pagerOf(harness.find(QStringLiteral("tv_ready_grid")))) && pager->pageCount() > 1);
+        pager->setPageIntervalMs(150);
+
+        QVERIFY(traffic.runAtFullSpeed(*harness.client(), 3000, 64, {}, std::chrono::seconds(60)));
+        QTRY_VERIFY(CounterTraffic::boardShowsTheKitchen(*harness.controller(), *master.kitchen()));
     }
 
     void largeAndStandingScreensKeepTheBoardsProportions_data()

@@ -36,9 +36,17 @@ Rectangle {
         pulseShown()
     }
     // On the next turn: a cell given another row takes its values one by one, and the pulse must be
-    // told for the order the tile shows once they have all landed.
-    onPulsesOnShowChanged: if (pulsesOnShow) Qt.callLater(tile.pulseOnce)
-    Component.onCompleted: if (pulsesOnShow) Qt.callLater(tile.pulseOnce)
+    // told for the order the tile shows once they have all landed. A timer of the tile's own, not
+    // Qt.callLater: a call queued that way still ran after the view had let go of the tile within the
+    // same turn (a busy counter while the pages turn), and crashed the application.
+    onPulsesOnShowChanged: if (pulsesOnShow) pulseLater.restart()
+    Component.onCompleted: if (pulsesOnShow) pulseLater.restart()
+
+    Timer {
+        id: pulseLater
+        interval: 0
+        onTriggered: tile.pulseOnce()
+    }
 
     // The fill between the rounded corners (and inside the widest pulse) as a plain opaque rectangle:
     // what lies under it is skipped by the software scene graph.
