@@ -376,7 +376,7 @@ void TvBoardController::onOrderReady(const KitchenOrder &order)
 {
     if (m_disposed || !order.isVisibleOnTv())
         return;
-    m_readyAt.insert(order.id(), clock());
+    m_readyAt.insert(order.id(), clock().toMSecsSinceEpoch());
     m_readySince.insert(order.id(), ReadySince{order, clock()});
     m_waitingRecalls.remove(order.id());
     if (m_minimumLiveTimer && m_minimumLiveTimer->isActive()) {
@@ -439,8 +439,8 @@ void TvBoardController::forgetNotReady()
     m_waiting.removeIf([this](const KitchenOrder &order) { return !isReady(order.id()); });
     m_readySince.removeIf(
         [this](QHash<QString, ReadySince>::iterator entry) { return !isReady(entry.key()); });
-    const QDateTime oldest = clock().addMSecs(-recentlyReadyDuration.count());
-    m_readyAt.removeIf([&](QHash<QString, QDateTime>::iterator entry) {
+    const qint64 oldest = clock().toMSecsSinceEpoch() - recentlyReadyDuration.count();
+    m_readyAt.removeIf([&](QHash<QString, qint64>::iterator entry) {
         return !isReady(entry.key()) || entry.value() <= oldest;
     });
 }
@@ -456,14 +456,17 @@ std::optional<qint64> TvBoardController::silentSeconds() const
 bool TvBoardController::isRecentlyReady(const QString &orderId) const
 {
     const auto found = m_readyAt.constFind(orderId);
-    return found != m_readyAt.constEnd() && found.value().msecsTo(clock()) < recentlyReadyDuration.count();
+    return found != m_readyAt.constEnd() &&
+           clock().toMSecsSinceEpoch() - found.value() < recentlyReadyDuration.count();
 }
 
 QStringList TvBoardController::recentlyReadyIds() const
 {
+    // The clock read once for every order, not once for each.
+    const qint64 now = clock().toMSecsSinceEpoch();
     QStringList ids;
     for (auto entry = m_readyAt.constBegin(); entry != m_readyAt.constEnd(); ++entry) {
-        if (isRecentlyReady(entry.key()))
+        if (now - entry.value() < recentlyReadyDuration.count())
             ids.append(entry.key());
     }
     ids.sort();

@@ -227,8 +227,9 @@ private:
     QPointer<QTimer> m_spotlightTimer;
     QPointer<QTimer> m_minimumLiveTimer;
     QList<KitchenOrder> m_waiting;
-    /// When each order was announced ready, by the board's clock.
-    QHash<QString, QDateTime> m_readyAt;
+    /// When each order was announced ready, by the board's clock, in milliseconds since the epoch: a
+    /// local time compared with another looks the time zone up each time.
+    QHash<QString, qint64> m_readyAt;
     QStringList m_shownRecentlyReady;
     QString m_shownOfflineDuration;
     QMetaObject::Connection m_changedSubscription;

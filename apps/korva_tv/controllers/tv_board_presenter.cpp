@@ -178,8 +178,9 @@ void TvBoardPresenter::refreshMarks(QSet<QString> candidates)
 {
     // Only rows marked so far, rows just built and orders announced lately can carry a mark now.
     candidates.unite(m_marked);
-    for (const QString &id : m_controller->recentlyReadyIds())
-        candidates.insert(id);
+    const QStringList recentIds = m_controller->recentlyReadyIds();
+    const QSet<QString> recent(recentIds.cbegin(), recentIds.cend());
+    candidates.unite(recent);
     for (const QString &id : m_controller->recalledIds())
         candidates.insert(id);
     const BoardOrderViews *views = m_controller->boardViews();
@@ -191,7 +192,7 @@ void TvBoardPresenter::refreshMarks(QSet<QString> candidates)
         const int row = int(m_hiddenReadyRow >= 0 && m_hiddenReadyRow < readyRow ? readyRow - 1 : readyRow);
         TvOrderListModel::Row updated = m_secondaryReady->rows().at(row);
         Q_ASSERT(updated.orderId == id);
-        mark(updated);
+        mark(updated, &recent);
         m_secondaryReady->changeOrder(row, updated);
         if (updated.recentlyReady || updated.recalled)
             marked.insert(id);
@@ -207,9 +208,9 @@ TvOrderListModel::Row TvBoardPresenter::markedRow(const KitchenOrder &order) con
     return row;
 }
 
-void TvBoardPresenter::mark(TvOrderListModel::Row &row) const
+void TvBoardPresenter::mark(TvOrderListModel::Row &row, const QSet<QString> *recent) const
 {
-    row.recentlyReady = m_controller->isRecentlyReady(row.orderId);
+    row.recentlyReady = recent ? recent->contains(row.orderId) : m_controller->isRecentlyReady(row.orderId);
     row.pulsesOnShow = row.recentlyReady && !m_pulseShown.contains(row.orderId);
     row.recalled = m_controller->isRecalled(row.orderId);
 }

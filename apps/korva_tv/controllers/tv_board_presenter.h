@@ -166,7 +166,8 @@ private:
     /// Updates the "new" marks of these orders' rows and of the rows marked so far.
     void refreshMarks(QSet<QString> candidates);
     TvOrderListModel::Row markedRow(const KitchenOrder &order) const;
-    void mark(TvOrderListModel::Row &row) const;
+    /// With `recent`, the controller's recentlyReadyIds read once for many rows.
+    void mark(TvOrderListModel::Row &row, const QSet<QString> *recent = nullptr) const;
     /// Computes every group and emits the signal of each that changed.
     void publish(bool notify = true);
     Brand currentBrand() const;
