@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,21 +53,51 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longestNs = std::max(m_longestNs, m_since.nsecsElapsed());
+            const qint64 gap = m_since.nsecsElapsed();
+            m_longestNs = std::max(m_longestNs, gap);
+            m_over += gap >= qint64(kStallTargetMs * 1e6);
             m_since.restart();
         });
     }
     void start() {
         m_longestNs = 0;
+        m_over = 0;
         m_since.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return double(m_longestNs) / 1e6; }
+    /// Gaps of the target or longer.
+    int over() const { return m_over; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
+    qint64 m_longestNs = 0;
+    int m_over = 0;
+};
+
+/// The longest frame of the window, synchronisation and rendering (on the GUI thread with the
+/// software scene graph, whose render loop is the basic one).
+class FrameProbe : public QObject {
+public:
+    explicit FrameProbe(QQuickWindow *window) {
+        connect(
+            window, &QQuickWindow::beforeSynchronizing, this, [this] { m_frame.start(); },
+            Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::afterRendering, this,
+            [this] {
+                if (m_frame.isValid())
+                    m_longestNs = std::max(m_longestNs, m_frame.nsecsElapsed());
+            },
+            Qt::DirectConnection);
+    }
+    void reset() { m_longestNs = 0; }
+    double longestMs() const { return double(m_longestNs) / 1e6; }
+
+private:
+    QElapsedTimer m_frame;
     qint64 m_longestNs = 0;
 };
 
@@ -119,8 +150,10 @@ int main(int argc, char **argv) {
     QElapsedTimer clock;
     qint64 segmentStartNs = 0;
     StallProbe stalls;
+    FrameProbe frames(harness.window());
     clock.start();
     stalls.start();
+    frames.reset();
     const bool allSeen = traffic.runAtFullSpeed(client, kEvents, kBurst, [&](int made) {
         if (made % kReportEvery != 0)
             return;
@@ -158,6 +191,9 @@ int main(int argc, char **argv) {
         ok = false;
     }
     const bool stallMet = stalls.longestMs() < kStallTargetMs;
+    std::printf(
+        "(of the stalls: %d of %.0f ms or more; the longest frame, synchronised and rendered, %.1f ms)\n",
+        stalls.over(), kStallTargetMs, frames.longestMs());
     std::printf("%-60s %10.1f ms  (target < %.0f ms)  %s\n", "Longest event-loop stall", stalls.longestMs(),
                 kStallTargetMs, stallMet ? "ok" : "MISSED");
     return ok && stallMet ? 0 : 1;
