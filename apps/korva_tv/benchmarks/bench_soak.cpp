@@ -5,11 +5,6 @@
 // leak, not a bigger kitchen. Prints the events a second, the memory every 10,000 events, its growth
 // from the 20,000th event to the last (target under 5 %), and the longest stall of the GUI thread's
 // event loop, seen by a timer ticking every 5 ms (target under 100 ms).
-#include "board_harness.h"
-#include "counter_traffic.h"
-#include "master_simulator.h"
-#include "render_backend.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <QApplication>
@@ -22,6 +17,11 @@
 #include <QTimer>
 #include <vector>
 
+#include "board_harness.h"
+#include "counter_traffic.h"
+#include "master_simulator.h"
+#include "render_backend.h"
+
 namespace {
 
 constexpr int kEvents = 100'000;
@@ -33,7 +33,8 @@ constexpr double kGrowthTargetPercent = 5.0;
 constexpr double kStallTargetMs = 100.0;
 
 /// Resident memory of the whole process in KiB (VmRSS), -1 where /proc has none.
-qint64 residentKiB() {
+qint64 residentKiB()
+{
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -49,7 +50,8 @@ qint64 residentKiB() {
 /// held at once by anything (the link, the client, the board, a frame).
 class StallProbe : public QObject {
 public:
-    StallProbe() {
+    StallProbe()
+    {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -59,7 +61,8 @@ public:
             m_since.restart();
         });
     }
-    void start() {
+    void start()
+    {
         m_longestNs = 0;
         m_over = 0;
         m_since.start();
@@ -81,7 +84,8 @@ private:
 /// software scene graph, whose render loop is the basic one).
 class FrameProbe : public QObject {
 public:
-    explicit FrameProbe(QQuickWindow *window) {
+    explicit FrameProbe(QQuickWindow *window)
+    {
         connect(
             window, &QQuickWindow::beforeSynchronizing, this, [this] { m_frame.start(); },
             Qt::DirectConnection);
@@ -103,7 +107,8 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     if (QGuiApplication::platformName() == u"offscreen" || QGuiApplication::platformName() == u"minimal") {

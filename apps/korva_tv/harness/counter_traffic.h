@@ -2,11 +2,6 @@
 
 // A busy counter in the simulator's kitchen, one live event at a time, for the board's soak benchmark
 // and its tests. Header only: its users link KorvaMasterSim.
-#include "board_order_views.h"
-#include "korva_satellite_client.h"
-#include "simulated_kitchen.h"
-#include "tv_board_controller.h"
-
 #include <chrono>
 #include <functional>
 #include <QEventLoop>
@@ -15,6 +10,11 @@
 #include <QTimer>
 #include <random>
 #include <vector>
+
+#include "board_order_views.h"
+#include "korva_satellite_client.h"
+#include "simulated_kitchen.h"
+#include "tv_board_controller.h"
 
 /// @brief The kitchen's service in rounds of five events: a ticket created, a line of one in
 /// preparation ready, one with a line ready bumped ready, a ready one served, a served one removed.
@@ -26,10 +26,13 @@ public:
     /// `perStage` tickets at each of the four stages from seed() on.
     explicit CounterTraffic(SimulatedKitchen *kitchen, int perStage = 40)
         : m_kitchen(kitchen)
-        , m_perStage(perStage) {}
+        , m_perStage(perStage)
+    {
+    }
 
     /// A service under way, in one ORDER_CALLING_UPDATE: perStage tickets at each stage.
-    void seed() {
+    void seed()
+    {
         QJsonArray orders;
         const auto add = [&](std::vector<QString> &stage, const QString &first, const QString &second,
                              const QString &status) {
@@ -58,7 +61,8 @@ public:
     }
 
     /// One event of the kitchen.
-    void step() {
+    void step()
+    {
         switch (m_turn++ % 5) {
         case 0: {
             const QJsonObject order = newOrder();
@@ -91,7 +95,8 @@ public:
     /// the count after each. False when the client had not seen them all within `timeout`.
     bool runAtFullSpeed(KorvaSatelliteClient &client, int events, int window,
                         const std::function<void(int made)> &made = {},
-                        std::chrono::milliseconds timeout = std::chrono::minutes(10)) {
+                        std::chrono::milliseconds timeout = std::chrono::minutes(10))
+    {
         int sent = 0;
         int seen = 0;
         QEventLoop loop;
@@ -120,7 +125,8 @@ public:
     int onTheBoard() const { return int(m_fresh.size() + m_started.size() + m_ready.size()); }
 
     /// The board's columns equal the kitchen's, derived afresh.
-    static bool boardShowsTheKitchen(const TvBoardController &board, const SimulatedKitchen &kitchen) {
+    static bool boardShowsTheKitchen(const TvBoardController &board, const SimulatedKitchen &kitchen)
+    {
         QList<KitchenOrder> orders;
         for (const QJsonValue &value : kitchen.kitchenOrders())
             orders.append(KitchenOrder::fromMap(value.toObject()));
@@ -131,13 +137,15 @@ public:
     }
 
 private:
-    static QStringList idsOf(const QList<KitchenOrder> &orders) {
+    static QStringList idsOf(const QList<KitchenOrder> &orders)
+    {
         QStringList ids;
         for (const KitchenOrder &order : orders)
             ids.append(order.id());
         return ids;
     }
-    QJsonObject newOrder() {
+    QJsonObject newOrder()
+    {
         static const QStringList types{QStringLiteral("takeaway"), QStringLiteral("kiosk"),
                                        QStringLiteral("delivery")};
         const int n = ++m_serial;
@@ -158,14 +166,16 @@ private:
                 {QStringLiteral("items"), QJsonArray{line("-a", "grill", "Double Smash Burger"),
                                                      line("-b", "bar", "Citronnade menthe")}}};
     }
-    QString take(std::vector<QString> &stage) {
+    QString take(std::vector<QString> &stage)
+    {
         const size_t at = size_t(m_rng() % quint32(stage.size()));
         std::swap(stage[at], stage.back());
         QString id = stage.back();
         stage.pop_back();
         return id;
     }
-    void move(std::vector<QString> &from, std::vector<QString> &to, const QString &status) {
+    void move(std::vector<QString> &from, std::vector<QString> &to, const QString &status)
+    {
         const QString id = take(from);
         to.push_back(id);
         m_kitchen->bump(QJsonObject{{QStringLiteral("order_id"), id}, {QStringLiteral("status"), status}});

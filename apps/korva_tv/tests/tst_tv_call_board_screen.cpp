@@ -13,9 +13,9 @@
 
 #include "board_harness.h"
 #include "counter_traffic.h"
-#include "master_simulator.h"
 #include "kiosk_slide.h"
 #include "korva_qml_plugins.h"
+#include "master_simulator.h"
 #include "qml_warning_support.h"
 #include "tv_board_presenter.h"
 #include "tv_burn_in_guard.h"
@@ -513,9 +513,11 @@ private Q_SLOTS:
         harness.setDisplayMode(TvDisplayMode::board);
         QVERIFY(harness.show(QSize(1920, 1080)));
         QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
-        QVERIFY(QCoro::waitFor(harness.client()->connectToMaster(QStringLiteral("127.0.0.1"), master.port())));
+        QVERIFY(
+            QCoro::waitFor(harness.client()->connectToMaster(QStringLiteral("127.0.0.1"), master.port())));
         TvTilePager *pager = nullptr;
-        QTRY_VERIFY((pager = pagerOf(harness.find(QStringLiteral("tv_ready_grid")))) && pager->pageCount() > 1);
+        QTRY_VERIFY((pager = pagerOf(harness.find(QStringLiteral("tv_ready_grid")))) &&
+                    pager->pageCount() > 1);
         pager->setPageIntervalMs(150);
 
         QVERIFY(traffic.runAtFullSpeed(*harness.client(), 3000, 64, {}, std::chrono::seconds(60)));
