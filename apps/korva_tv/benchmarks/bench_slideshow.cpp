@@ -401,8 +401,19 @@ int measureOne(const ChildOptions &options)
         std::fprintf(stderr, "the picture did not load again\n");
         return 2;
     }
-    // Every first: glyphs, the picture's upload, the variant's own start.
-    QTest::qWait(1500);
+    // Every first (glyphs, the picture's upload, the variant's own start) is over after a second of frames.
+    {
+        std::atomic<int> warmUpFrames{0};
+        const QMetaObject::Connection counting = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&warmUpFrames] { ++warmUpFrames; },
+            Qt::DirectConnection);
+        const bool warm = QTest::qWaitFor([&warmUpFrames] { return warmUpFrames >= 60; }, 10000);
+        QObject::disconnect(counting);
+        if (!warm) {
+            std::fprintf(stderr, "the window drew fewer than 60 frames in 10 s\n");
+            return 2;
+        }
+    }
 
     ItemWork work(window);
     std::atomic<int> syncs{0};
