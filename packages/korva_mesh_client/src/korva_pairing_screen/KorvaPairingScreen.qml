@@ -40,7 +40,16 @@ FocusScope {
     }
 
     focus: true
-    Component.onCompleted: Qt.callLater(() => screen.focusTarget(pairingState.initialFocusTarget))
+    // On the next turn, once the stage exists. A timer of the screen's own, not Qt.callLater: a call
+    // queued that way still runs when the screen was let go within the same turn (the board replacing
+    // it at once).
+    Component.onCompleted: initialFocusLater.restart()
+
+    Timer {
+        id: initialFocusLater
+        interval: 0
+        onTriggered: screen.focusTarget(pairingState.initialFocusTarget)
+    }
 
     KorvaPairingScreenState {
         id: pairingState
