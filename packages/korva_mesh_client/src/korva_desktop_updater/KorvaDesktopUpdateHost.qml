@@ -1,0 +1,43 @@
+import QtQuick
+import Korva.Mesh
+
+// Wraps the home screen: while the updater has a build to offer, the update pill lies over the top
+// end corner of the screen (the top right, the top left in a right-to-left layout) and opens the
+// update dialog.
+FocusScope {
+    id: host
+
+    property KorvaDesktopUpdater updater
+    /// The screen it wraps.
+    default property alias content: screenLayer.data
+    readonly property alias dialog: dialog
+
+    FocusScope {
+        id: screenLayer
+        objectName: "korva_desktop_update_screen_layer"
+        anchors.fill: parent
+        focus: true
+    }
+
+    KorvaDesktopUpdateBanner {
+        id: banner
+        updater: host.updater
+    }
+
+    KorvaDesktopUpdatePill {
+        banner: banner
+        visible: banner.shown
+        anchors.top: parent.top
+        anchors.topMargin: KorvaDesktopUpdateLayout.pillTopMargin
+        anchors.right: parent.right
+        anchors.rightMargin: KorvaDesktopUpdateLayout.pillEndMargin
+        onOpenRequested: dialog.open()
+        // The pill goes with its close glyph: the focus goes back to the screen.
+        onDismissed: screenLayer.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    KorvaDesktopUpdateDialog {
+        id: dialog
+        updater: host.updater
+    }
+}
