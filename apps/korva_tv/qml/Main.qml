@@ -40,13 +40,22 @@ ApplicationWindow {
         LayoutMirroring.enabled: window.app.rightToLeft
         LayoutMirroring.childrenInherit: true
 
-        // A new key means a new screen: the old one is destroyed with its state.
-        Loader {
-            id: home
-            objectName: "tv_home"
+        // Every screen sits under the update pill, which opens the update dialog.
+        KorvaDesktopUpdateHost {
+            objectName: "tv_update_host"
             anchors.fill: parent
             focus: true
-            sourceComponent: window.app.homeScreenKey === "tv_call_board_screen" ? callBoard : pairing
+            updater: window.app.updater
+            uiScale: window.uiScale
+
+            // A new key means a new screen: the old one is destroyed with its state.
+            Loader {
+                id: home
+                objectName: "tv_home"
+                anchors.fill: parent
+                focus: true
+                sourceComponent: window.app.homeScreenKey === "tv_call_board_screen" ? callBoard : pairing
+            }
         }
     }
 

@@ -15,10 +15,16 @@ Popup {
     readonly property alias updateState: dialogState
     readonly property color tone: KorvaPairingPalette.connected
 
+    /// The overlay is not scaled with the window's content: the dialog applies the screen's scale itself.
+    property real uiScale: 1
+
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: KorvaDesktopUpdateLayout.dialogWidth(parent ? parent.width : 0)
-    height: Math.min(implicitHeight, KorvaDesktopUpdateLayout.dialogMaximumHeight(parent ? parent.height : 0))
+    width: KorvaDesktopUpdateLayout.dialogWidth(parent ? parent.width / uiScale : 0)
+    height: Math.min(implicitHeight, KorvaDesktopUpdateLayout.dialogMaximumHeight(parent ? parent.height / uiScale : 0))
+    scale: uiScale
+    // The overlay centres the scaled box already; scaling it about its centre would shift it again.
+    transformOrigin: uiScale > 1 ? Popup.TopLeft : Popup.Center
     padding: 24
     modal: true
     dim: true

@@ -8,6 +8,9 @@ FocusScope {
     id: host
 
     property KorvaDesktopUpdater updater
+    /// How much the window scales the screen (a 4K TV shows the 1080p layout twice as large): the
+    /// dialog, in the window's overlay, scales itself by as much.
+    property real uiScale: 1
     /// The screen it wraps.
     default property alias content: screenLayer.data
     readonly property alias dialog: dialog
@@ -39,5 +42,6 @@ FocusScope {
     KorvaDesktopUpdateDialog {
         id: dialog
         updater: host.updater
+        uiScale: host.uiScale
     }
 }
