@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <QString>
 
 /// @brief What the macOS install script is generated from.
@@ -13,6 +14,11 @@ struct KorvaMacInstallScriptValues {
     QString teamId;
     /// The script's PATH line; tests put stand-ins of the macOS tools first.
     QString pathLine = defaultPathLine();
+    /// Rounds of `waitStep` the script waits for the application to quit before killing it.
+    int waitRounds = 75;
+    std::chrono::milliseconds waitStep{200};
+    /// Pause after the application has gone, before the bundle is touched.
+    std::chrono::milliseconds settleDelay{400};
 
     static QString defaultPathLine();
 };
