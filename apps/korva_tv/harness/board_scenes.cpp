@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 
 #include "board_harness.h"
 #include "kiosk_slide.h"
+#include "korva_desktop_updater.h"
 #include "korva_qml_plugins.h"
 #include "media_fixtures.h"
 #include "render_backend.h"
@@ -23,6 +26,8 @@
 namespace {
 
 enum class Slides { demo, kenBurnsPicture, containedPicture };
+/// A newer build on offer: its pill over the board, or its dialog opened from the pill.
+enum class Update { none, pill, dialog, mandatoryDialog };
 
 struct Scene {
     const char *name;
@@ -45,6 +50,7 @@ struct Scene {
     bool playerAlone = false;
     /// Once shown, the clock moves on this long: the announced tickets nobody collected are called again.
     int laterSeconds = 0;
+    Update update = Update::none;
 };
 
 constexpr Scene scenes[] = {
@@ -72,7 +78,75 @@ constexpr Scene scenes[] = {
      true},
     // Three tickets announced together and left at the counter past the recall time: called again in turn.
     {"recall", 6, 6, true, true, TvDisplayMode::board, false, false, 0, 0, 3, Slides::demo, false, 181},
+    {"update-pill", 11, 7, true, true, TvDisplayMode::board, false, false, 0, 0, 1, Slides::demo, false, 0,
+     Update::pill},
+    {"update-dialog", 11, 7, false, true, TvDisplayMode::board, false, false, 0, 0, 1, Slides::demo, false, 0,
+     Update::dialog},
+    {"update-mandatory", 11, 7, false, true, TvDisplayMode::board, false, false, 0, 0, 1, Slides::demo, false,
+     0, Update::mandatoryDialog},
 };
+
+/// An updater that offers a build of its own: nothing is fetched.
+class OfferingUpdater : public KorvaDesktopUpdater {
+public:
+    OfferingUpdater(bool mandatory, QObject *parent)
+        : KorvaDesktopUpdater(Services{}, Timing{}, parent)
+    {
+        KorvaDesktopUpdateInfo update;
+        update.version = QStringLiteral("2.2.0");
+        update.buildNumber = 91;
+        update.changelog = {QStringLiteral("Appel vocal des commandes prêtes en français et en arabe"),
+                            QStringLiteral("Rappel des commandes non retirées"),
+                            QStringLiteral("Reconnexion plus rapide après une coupure du réseau")};
+        update.downloadUrl = QStringLiteral("https://updates.example/korva-tv-2.2.0.zip");
+        update.sha256 = QString(64, QLatin1Char('0'));
+        update.mandatory = mandatory;
+        setAvailableUpdate(update);
+    }
+};
+
+/// The board inside the update host, as the application's window holds every screen; the dialog open
+/// when asked.
+bool showUnderUpdateHost(BoardHarness &harness, Update update)
+{
+    QQuickWindow *window = harness.window();
+    QQmlComponent component(harness.window()->engine());
+    component.setData("import QtQuick\nimport Korva.Mesh\nKorvaDesktopUpdateHost {}\n",
+                      QUrl(QStringLiteral("qrc:/korva/scenes/update_host.qml")));
+    auto *host = qobject_cast<QQuickItem *>(component.create());
+    QQuickItem *screenLayer =
+        host ? host->findChild<QQuickItem *>(QStringLiteral("korva_desktop_update_screen_layer")) : nullptr;
+    if (!screenLayer) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        delete host;
+        return false;
+    }
+    QQuickItem *screen = harness.screen();
+    host->setProperty("updater", QVariant::fromValue<QObject *>(
+                                     new OfferingUpdater(update == Update::mandatoryDialog, host)));
+    host->setProperty("uiScale", screen->scale());
+    host->setParent(window->contentItem());
+    host->setParentItem(window->contentItem());
+    host->setTransformOrigin(QQuickItem::TopLeft);
+    host->setScale(screen->scale());
+    host->setSize(screen->size());
+    screen->setParentItem(screenLayer);
+    screen->setScale(1);
+    host->setFocus(true);
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+        QQmlProperty(host, QStringLiteral("LayoutMirroring.enabled"), qmlContext(host)).write(true);
+        QQmlProperty(host, QStringLiteral("LayoutMirroring.childrenInherit"), qmlContext(host)).write(true);
+    }
+    // As the application's window binds it: the header keeps clear of the pill, once laid out.
+    QTimer::singleShot(50, host, [host, screen] {
+        screen->setProperty("headerEndInset", host->property("coveredEndWidth"));
+    });
+    if (update != Update::pill)
+        QTimer::singleShot(100, host, [host] {
+            QMetaObject::invokeMethod(host->property("dialog").value<QObject *>(), "open");
+        });
+    return true;
+}
 
 /// Two picture slides over the simulator's drawn pictures, written into `folder`.
 QJsonArray pictureSlides(Slides slides, const QString &folder)
@@ -153,7 +227,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("scene"),
                       QStringLiteral("busy, busy-page-2, service, settled, thirty, one-ready, "
                                      "two-ready, empty, reconnecting, offline, just-ready, idle, settings, "
-                                     "demo, idle-ken-burns, idle-contained, player, recall"),
+                                     "demo, idle-ken-burns, idle-contained, player, recall, update-pill, "
+                                     "update-dialog, update-mandatory"),
                       QStringLiteral("name"), QStringLiteral("service")});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
                       QStringLiteral("1920x1080")});
@@ -188,6 +263,8 @@ int main(int argc, char **argv)
     if (!harness.show(QSize(size[0].toInt(), size[1].toInt()), parser.isSet(QStringLiteral("rtl"))))
         return 2;
     if (scene->playerAlone && !showPlayerAlone(harness, harness.window()))
+        return 2;
+    if (scene->update != Update::none && !showUnderUpdateHost(harness, scene->update))
         return 2;
     // Once the board stage is built (on the first frame): the capture shows the page, cross-fade done,
     // without waiting for its time.

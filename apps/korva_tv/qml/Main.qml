@@ -42,6 +42,7 @@ ApplicationWindow {
 
         // Every screen sits under the update pill, which opens the update dialog.
         KorvaDesktopUpdateHost {
+            id: updateHost
             objectName: "tv_update_host"
             anchors.fill: parent
             focus: true
@@ -64,6 +65,7 @@ ApplicationWindow {
         KorvaPairingScreen {
             objectName: "tv_pairing_screen"
             client: window.app.client
+            stageTopInset: updateHost.coveredTopHeight
         }
     }
 
@@ -75,6 +77,7 @@ ApplicationWindow {
             client: window.app.client
             // One controller per connected period, owned (and disposed) by its screen.
             controller: window.app.createBoardController(window.app.client, boardScreen)
+            headerEndInset: updateHost.coveredEndWidth
         }
     }
 }

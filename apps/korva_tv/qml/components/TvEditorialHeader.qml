@@ -11,6 +11,8 @@ Rectangle {
     required property TvBoardPresenter board
     required property QtObject mediaResolver
     property alias settingsButton: settingsButton
+    /// Kept free at the end of the header: the update pill lies there.
+    property real endInset: 0
 
     signal openSettings()
 
@@ -33,7 +35,7 @@ Rectangle {
     Row {
         id: trailing
         anchors {
-            right: parent.right; rightMargin: header.metrics.pageInset
+            right: parent.right; rightMargin: header.metrics.pageInset + header.endInset
             verticalCenter: parent.verticalCenter
         }
         spacing: header.metrics.isSmallStage ? 10 : 16

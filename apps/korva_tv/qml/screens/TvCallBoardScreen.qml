@@ -13,6 +13,8 @@ FocusScope {
     readonly property tvBoardLayoutMetrics metrics: TvBoardLayout.metrics(width, height)
     readonly property alias presenter: presenter
     readonly property alias settingsDialog: settingsDialog
+    /// Kept free at the end of the header for what lies over the screen there (the update pill).
+    property real headerEndInset: 0
 
     function openSettingsDialog() {
         if (!settingsDialog.opened && !settingsDialog.visible)
@@ -72,6 +74,7 @@ FocusScope {
             metrics: screen.metrics
             board: presenter
             mediaResolver: screen.client
+            endInset: screen.headerEndInset
             onOpenSettings: screen.openSettingsDialog()
         }
 

@@ -14,6 +14,10 @@ FocusScope {
     /// The screen it wraps.
     default property alias content: screenLayer.data
     readonly property alias dialog: dialog
+    /// How much of the top end corner the pill covers (0 without it): the screen keeps its own
+    /// controls out of it.
+    readonly property real coveredTopHeight: pill.visible ? pill.height + 2 * KorvaDesktopUpdateLayout.pillTopMargin : 0
+    readonly property real coveredEndWidth: pill.visible ? pill.width + 2 * KorvaDesktopUpdateLayout.pillEndMargin : 0
 
     FocusScope {
         id: screenLayer
@@ -28,6 +32,7 @@ FocusScope {
     }
 
     KorvaDesktopUpdatePill {
+        id: pill
         banner: banner
         visible: banner.shown
         anchors.top: parent.top

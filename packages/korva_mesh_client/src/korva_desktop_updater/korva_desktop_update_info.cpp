@@ -1,6 +1,7 @@
 #include "korva_desktop_update_info.h"
 
-KorvaDesktopUpdateInfo KorvaDesktopUpdateInfo::fromManifest(const QJsonObject &manifest, KorvaDesktopAppId app)
+KorvaDesktopUpdateInfo KorvaDesktopUpdateInfo::fromManifest(const QJsonObject &manifest,
+                                                            KorvaDesktopAppId app)
 {
     Q_UNUSED(manifest);
     Q_UNUSED(app);

@@ -12,6 +12,8 @@ FocusScope {
     required property KorvaSatelliteClient client
     /// Something the host put over the screen (a dialog): its animations rest meanwhile.
     property bool covered: false
+    /// Kept free above the stage (the update pill lies in that corner).
+    property real stageTopInset: 0
     readonly property alias pairingState: pairingState
     readonly property bool wide: KorvaPairingLayout.isWide(width)
     readonly property real padding: wide ? 32 : 16
@@ -113,7 +115,7 @@ FocusScope {
             // Wide, the stage's own column; the scroll bar sits in the outer padding.
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: content.stageWidth + screen.padding * (screen.wide ? 1 : 2)
-            contentHeight: stageColumn.implicitHeight + 2 * screen.padding
+            contentHeight: stageColumn.implicitHeight + stageColumn.y + screen.padding
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             // Dragging the column puts any on-screen keyboard away.
@@ -123,7 +125,7 @@ FocusScope {
             ColumnLayout {
                 id: stageColumn
                 anchors { left: parent.left; leftMargin: screen.wide ? 0 : screen.padding }
-                y: screen.padding
+                y: Math.max(screen.padding, screen.stageTopInset)
                 width: content.stageWidth
                 spacing: 16
 
