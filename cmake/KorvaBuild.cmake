@@ -45,7 +45,7 @@ function(korva_add_test)
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;KORVA_SCAN_PREFIXES=127.0.1;QT_QUICK_BACKEND=software;PULSE_SERVER=unix:${PROJECT_BINARY_DIR}/no-sound-server;${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;KORVA_UPDATE_MANIFEST_URL=http://127.0.0.1:9/korva/pos/version.json;KORVA_SCAN_PREFIXES=127.0.1;QT_QUICK_BACKEND=software;PULSE_SERVER=unix:${PROJECT_BINARY_DIR}/no-sound-server;${T_ENVIRONMENT}")
 endfunction()
 
 # korva_add_benchmark(NAME name SOURCES ... LIBRARIES ...): an executable that measures and prints

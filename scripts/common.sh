@@ -5,6 +5,8 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/d
 
 # Never let a run on a development or CI machine reach the update server.
 export KORVA_DISABLE_UPDATE_CHECKS="${KORVA_DISABLE_UPDATE_CHECKS:-1}"
+# And should a check be asked for all the same, it asks a closed port on loopback.
+export KORVA_UPDATE_MANIFEST_URL="${KORVA_UPDATE_MANIFEST_URL:-http://127.0.0.1:9/korva/pos/version.json}"
 # The subnet scan probes loopback only (the simulator's 127.0.0.1), never this machine's subnets.
 export KORVA_SCAN_PREFIXES="${KORVA_SCAN_PREFIXES-127.0.0}"
 
