@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "korva_bundle_version.h"
 #include "korva_codesign_team_id.h"
@@ -22,14 +23,17 @@ QString applicationFilePath()
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
 }
 
-/// Aborts the requests of a manager; each ends at once as cancelled.
+/// Aborts the requests of a manager. Their waiters resume in a later turn of the event loop, maybe
+/// after the updater is gone: the manager, owner of the requests, is detached to outlive it until then.
 void abortRequests(QNetworkAccessManager *access)
 {
     if (!access)
         return;
+    access->setParent(nullptr);
     const QList<QNetworkReply *> replies = access->findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies)
         reply->abort();
+    access->deleteLater();
 }
 
 /// The empty parts that have a harmless platform default get it.
@@ -228,7 +232,10 @@ void KorvaDesktopUpdater::dispose()
     m_disposed = true;
     delete m_initialTimer;
     delete m_periodicTimer;
-    // The running check and download end at once (as cancelled) and find the updater disposed.
+    // The running check and download end as cancelled and find the updater disposed; the archive goes
+    // now, whether or not the event loop runs again.
+    if (m_abandonDownload)
+        std::exchange(m_abandonDownload, {})();
     abortRequests(m_checkAccess);
     abortRequests(m_downloadAccess);
     QObject::disconnect(this, &KorvaDesktopUpdater::changed, nullptr, nullptr);

@@ -185,6 +185,8 @@ private:
     /// The running check's and download's managers, whose requests dispose aborts.
     QPointer<QNetworkAccessManager> m_checkAccess;
     QPointer<QNetworkAccessManager> m_downloadAccess;
+    /// Deletes the archive being written; set while a download runs, for dispose.
+    std::function<void()> m_abandonDownload;
     /// Between starting the install script and leaving: a second restart would start another.
     bool m_restarting = false;
 };

@@ -28,8 +28,11 @@ QCoro::Task<std::optional<KorvaDesktopUpdateInfo>> KorvaDesktopUpdater::checkFor
 {
     if (m_disposed)
         co_return std::nullopt;
-    if (m_isChecking)
-        co_return m_availableUpdate;
+    if (m_isChecking) {
+        // GCC 12 moves from a member named in co_return: hand back a copy.
+        std::optional<KorvaDesktopUpdateInfo> known = m_availableUpdate;
+        co_return known;
+    }
     QPointer<KorvaDesktopUpdater> self(this);
     m_isChecking = true;
     notify();
@@ -42,7 +45,8 @@ QCoro::Task<std::optional<KorvaDesktopUpdateInfo>> KorvaDesktopUpdater::checkFor
     notify();
     if (m_disposed || !fetched)
         co_return std::nullopt;
-    co_return m_availableUpdate;
+    std::optional<KorvaDesktopUpdateInfo> found = m_availableUpdate;
+    co_return found;
 }
 
 QCoro::Task<bool> KorvaDesktopUpdater::runCheck()

@@ -76,6 +76,12 @@ QCoro::Task<bool> KorvaDesktopUpdater::downloadUpdate(std::function<void(double)
     auto sink = std::make_shared<ArchiveSink>();
     sink->file.setFileName(m_services.temporaryDirectory + QLatin1Char('/') +
                            archiveFileName(m_appId, m_services.nowMsSinceEpoch(), *update.downloadUrl));
+    m_abandonDownload = [weakSink = std::weak_ptr<ArchiveSink>(sink)] {
+        if (const std::shared_ptr<ArchiveSink> abandoned = weakSink.lock()) {
+            abandoned->error = QStringLiteral("téléchargement interrompu.");
+            abandoned->discard();
+        }
+    };
     QPointer<QNetworkAccessManager> access = m_services.createNetworkAccess(this);
     m_downloadAccess = access;
     QPointer<QNetworkReply> reply =
@@ -83,7 +89,7 @@ QCoro::Task<bool> KorvaDesktopUpdater::downloadUpdate(std::function<void(double)
 
     // Each chunk goes to the file as it arrives: the archive is never held in memory.
     connect(reply, &QNetworkReply::readyRead, reply, [this, self, reply, sink, onProgress] {
-        if (!reply || sink->error)
+        if (!self || !reply || sink->error)
             return;
         if (!sink->accepted) {
             sink->error = acceptAnswer(reply, *sink);
@@ -121,6 +127,7 @@ QCoro::Task<bool> KorvaDesktopUpdater::downloadUpdate(std::function<void(double)
         sink->discard();
         co_return false;
     }
+    m_abandonDownload = {};
     if (m_disposed || !reply) {
         sink->discard();
         endDownload(QStringLiteral("Échec du téléchargement : téléchargement interrompu."));
