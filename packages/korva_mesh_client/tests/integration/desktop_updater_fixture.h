@@ -21,9 +21,9 @@ using namespace std::chrono_literals;
 const QByteArray manifestPath = "/korva/pos/version.json";
 
 /// A manifest for the TV's section, written with single quotes; `macos` is the section's macOS part.
-QByteArray manifestJson(const QByteArray &version, int build,
-                        const QByteArray &macos = "'macos':{'url':'https://x.test/a.zip'}",
-                        const QByteArray &extra = {})
+inline QByteArray manifestJson(const QByteArray &version, int build,
+                               const QByteArray &macos = "'macos':{'url':'https://x.test/a.zip'}",
+                               const QByteArray &extra = {})
 {
     QByteArray text = "{'version':'" + version + "','buildNumber':" + QByteArray::number(build) + extra +
                       ",'suite':{'tv':{" + macos + "}}}";

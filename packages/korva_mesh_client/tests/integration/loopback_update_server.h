@@ -10,15 +10,17 @@
 /// @brief One canned answer.
 struct CannedAnswer {
     enum class Delivery {
-        whole,    ///< head with Content-Length, body, then close
-        noLength, ///< head without Content-Length, body, then close: the body ends with the connection
-        held,     ///< head with the whole length and the first half of the body; the rest on release()
-        silent,   ///< reads the request and never answers
+        whole,  ///< head, body, then close
+        held,   ///< head and the first half of the body; the rest, and the close, on release()
+        cut,    ///< head and the first half of the body, then close
+        silent, ///< reads the request and never answers
     };
     int status = 200;
     QByteArray contentType = "application/octet-stream";
     QByteArray body;
     Delivery delivery = Delivery::whole;
+    /// Without Content-Length the body ends with the connection.
+    bool announceLength = true;
     /// Extra header lines, each ending in "\r\n".
     QByteArray extraHeaders;
 
@@ -116,13 +118,18 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(canned.status) +
                           " Canned\r\nContent-Type: " + canned.contentType + "\r\nConnection: close\r\n" +
                           canned.extraHeaders;
-        if (canned.delivery != CannedAnswer::Delivery::noLength)
+        if (canned.announceLength)
             head += "Content-Length: " + QByteArray::number(canned.body.size()) + "\r\n";
         head += "\r\n";
+        const qsizetype half = canned.body.size() / 2;
         if (canned.delivery == CannedAnswer::Delivery::held) {
-            const qsizetype half = canned.body.size() / 2;
             socket->write(head + canned.body.left(half));
             m_held.append({socket, canned.body.mid(half)});
+            return;
+        }
+        if (canned.delivery == CannedAnswer::Delivery::cut) {
+            socket->write(head + canned.body.left(half));
+            socket->disconnectFromHost();
             return;
         }
         socket->write(head + canned.body);
