@@ -24,7 +24,8 @@ QString applicationFilePath()
 }
 
 /// Aborts the requests of a manager. Their waiters resume in a later turn of the event loop, maybe
-/// after the updater is gone: the manager, owner of the requests, is detached to outlive it until then.
+/// after the updater is gone: the manager, owner of the requests, is detached to outlive it until
+/// then, and the waiter deletes it as usual.
 void abortRequests(QNetworkAccessManager *access)
 {
     if (!access)
@@ -33,7 +34,6 @@ void abortRequests(QNetworkAccessManager *access)
     const QList<QNetworkReply *> replies = access->findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies)
         reply->abort();
-    access->deleteLater();
 }
 
 /// The empty parts that have a harmless platform default get it.
