@@ -36,7 +36,7 @@ void abortRequests(QNetworkAccessManager *access)
         reply->abort();
 }
 
-/// The empty parts that have a harmless platform default get it.
+/// The empty services that have a harmless platform default get it.
 KorvaDesktopUpdater::Services completed(KorvaDesktopUpdater::Services services)
 {
     if (!services.createNetworkAccess)

@@ -16,9 +16,9 @@ QList<qint64> semverComponents(const QString &version)
 {
     const QString core = version.section(QLatin1Char('+'), 0, 0).section(QLatin1Char('-'), 0, 0).trimmed();
     QList<qint64> components;
-    const QStringList parts = core.split(QLatin1Char('.'));
-    for (const QString &part : parts)
-        components.append(part.toLongLong()); // 0 when it does not parse
+    const QStringList numbers = core.split(QLatin1Char('.'));
+    for (const QString &number : numbers)
+        components.append(number.toLongLong()); // 0 when it does not parse
     return components;
 }
 

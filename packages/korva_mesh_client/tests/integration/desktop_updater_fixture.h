@@ -1,6 +1,6 @@
 #pragma once
 
-// An updater whose every outside part is the test's: the loopback update server, a temporary
+// An updater whose every outside service is the test's: the loopback update server, a temporary
 // directory, a bundle declaring the running build, and short timers.
 #include <chrono>
 #include <memory>
@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 const QByteArray manifestPath = "/korva/pos/version.json";
 
-/// A manifest for the TV's section, written with single quotes; `macos` is the section's macOS part.
+/// A manifest for the TV's section, written with single quotes; `macos` holds the section's macOS keys.
 inline QByteArray manifestJson(const QByteArray &version, int build,
                                const QByteArray &macos = "'macos':{'url':'https://x.test/a.zip'}",
                                const QByteArray &extra = {})
