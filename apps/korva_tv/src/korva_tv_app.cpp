@@ -27,7 +27,11 @@ KorvaTvApp::Services KorvaTvApp::platformServices(std::shared_ptr<PreferenceStor
         .preferences = preferences,
         .createClient =
             [clientServices](QObject *parent) { return new KorvaSatelliteClient(clientServices, parent); },
-        .createUpdater = [](QObject *parent) { return new KorvaDesktopUpdater(parent); },
+        .createUpdater =
+            [preferences](QObject *parent) {
+                return new KorvaDesktopUpdater(KorvaDesktopUpdater::platformServices(preferences), {},
+                                               parent);
+            },
         .createSpeaker = [] { return new KorvaSpeechVoice; },
         .createDisplaySleepGuard = &KorvaDisplaySleepGuard::createForPlatform,
     };

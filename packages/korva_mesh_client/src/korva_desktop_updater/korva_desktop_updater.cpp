@@ -1,15 +1,74 @@
 #include "korva_desktop_updater.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
 #include <QTimer>
+#include <QUrl>
+#include <utility>
 
+#include "korva_bundle_version.h"
+#include "korva_codesign_team_id.h"
+#include "korva_update_network_access.h"
 #include "preference_store.h"
+
+namespace {
+
+QString applicationFilePath()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+/// Aborts the requests of a manager. Their waiters resume in a later turn of the event loop, maybe
+/// after the updater is gone: the manager, owner of the requests, is detached to outlive it until
+/// then, and the waiter deletes it as usual.
+void abortRequests(QNetworkAccessManager *access)
+{
+    if (!access)
+        return;
+    access->setParent(nullptr);
+    const QList<QNetworkReply *> replies = access->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
+/// The empty services that have a harmless platform default get it.
+KorvaDesktopUpdater::Services completed(KorvaDesktopUpdater::Services services)
+{
+    if (!services.createNetworkAccess)
+        services.createNetworkAccess = &KorvaUpdateNetworkAccess::create;
+    if (services.temporaryDirectory.isEmpty())
+        services.temporaryDirectory = QDir::tempPath();
+    if (!services.processId)
+        services.processId = [] { return qint64(QCoreApplication::applicationPid()); };
+    if (!services.nowMsSinceEpoch)
+        services.nowMsSinceEpoch = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    return services;
+}
+
+} // namespace
 
 KorvaDesktopUpdater::Services
 KorvaDesktopUpdater::platformServices(std::shared_ptr<PreferenceStore> preferences)
 {
     Services services;
     services.preferences = std::move(preferences);
-    return services; // TODO
+    services.createNetworkAccess = &KorvaUpdateNetworkAccess::create;
+    services.executablePath = applicationFilePath();
+    services.temporaryDirectory = QDir::tempPath();
+    services.processId = [] { return qint64(QCoreApplication::applicationPid()); };
+    services.nowMsSinceEpoch = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    services.readTeamId = &KorvaCodesignTeamId::read;
+    services.startDetached = [](const QString &program, const QStringList &arguments,
+                                const QString &workingDirectory) {
+        return QProcess::startDetached(program, arguments, workingDirectory);
+    };
+    services.exitApplication = [](int exitCode) { QCoreApplication::exit(exitCode); };
+    return services;
 }
 
 KorvaDesktopUpdater::KorvaDesktopUpdater(QObject *parent)
@@ -19,10 +78,15 @@ KorvaDesktopUpdater::KorvaDesktopUpdater(QObject *parent)
 
 KorvaDesktopUpdater::KorvaDesktopUpdater(Services services, Timing timing, QObject *parent)
     : QObject(parent)
-    , m_services(std::move(services))
+    , m_services(completed(std::move(services)))
     , m_timing(timing)
     , m_manifestUrl(QString::fromLatin1(defaultManifestUrl))
 {
+    const QString configured =
+        m_services.environment.value(QString::fromLatin1(manifestUrlVariable)).trimmed();
+    if (!configured.isEmpty())
+        m_manifestUrl = configured;
+    m_currentVersion = m_currentVersion.trimmed();
 }
 
 KorvaDesktopUpdater::~KorvaDesktopUpdater()
@@ -35,27 +99,60 @@ QCoro::Task<> KorvaDesktopUpdater::start()
     if (m_disposed || m_started)
         co_return;
     m_started = true;
+    readBundleVersion();
+
+    if (m_services.environment.value(QString::fromLatin1(disableChecksVariable)).trimmed() ==
+        QLatin1String("1"))
+        co_return;
+
+    std::optional<bool> autoCheck;
+    try {
+        if (m_services.preferences)
+            autoCheck = m_services.preferences->boolean(QString::fromLatin1(autoCheckPreference));
+    } catch (const PreferenceStoreError &) {
+        // An unreadable preference is one never set.
+        autoCheck.reset();
+    }
+    if (autoCheck == false || m_disposed)
+        co_return;
+    armAutomaticChecks();
 }
 
-QCoro::Task<std::optional<KorvaDesktopUpdateInfo>> KorvaDesktopUpdater::checkForUpdates()
+void KorvaDesktopUpdater::armAutomaticChecks()
 {
-    co_return m_availableUpdate; // TODO
+    delete m_initialTimer;
+    delete m_periodicTimer;
+
+    m_initialTimer = new QTimer(this);
+    m_initialTimer->setSingleShot(true);
+    connect(m_initialTimer, &QTimer::timeout, this, [this] {
+        if (!m_disposed)
+            checkForUpdates();
+    });
+    m_initialTimer->start(m_timing.initialCheckDelay);
+
+    m_periodicTimer = new QTimer(this);
+    connect(m_periodicTimer, &QTimer::timeout, this, [this] {
+        if (!m_disposed && !m_isDownloading)
+            checkForUpdates();
+    });
+    m_periodicTimer->start(m_timing.checkInterval);
 }
 
-QCoro::Task<std::optional<KorvaDesktopUpdateInfo>> KorvaDesktopUpdater::runCheck()
+void KorvaDesktopUpdater::readBundleVersion()
 {
-    co_return m_availableUpdate;
-}
-
-void KorvaDesktopUpdater::armAutomaticChecks() {}
-
-void KorvaDesktopUpdater::readBundleVersion() {}
-
-int KorvaDesktopUpdater::compareSemver(const QString &a, const QString &b)
-{
-    Q_UNUSED(a);
-    Q_UNUSED(b);
-    return 0; // TODO
+    const std::optional<QString> bundle = KorvaBundlePaths::bundleOf(m_services.executablePath);
+    if (!bundle)
+        return;
+    QFile plist(*bundle + QStringLiteral("/Contents/Info.plist"));
+    if (!plist.exists() || !plist.open(QIODevice::ReadOnly))
+        return;
+    const QString before = m_currentVersion;
+    const qint64 buildBefore = m_currentBuildNumber;
+    KorvaBundleVersion::fromInfoPlist(QString::fromUtf8(plist.readAll()))
+        .raise(m_currentVersion, m_currentBuildNumber);
+    if (m_currentVersion != before || m_currentBuildNumber != buildBefore)
+        notify();
 }
 
 bool KorvaDesktopUpdater::hasUpdate() const
@@ -88,9 +185,19 @@ bool KorvaDesktopUpdater::automaticChecksArmed() const
 
 QString KorvaDesktopUpdater::archiveFileName(KorvaDesktopAppId app, qint64 nowMs, const QString &downloadUrl)
 {
-    Q_UNUSED(downloadUrl);
+    // The segment is decoded on its own, so that an encoded "/" stays inside it and is refused below.
+    const QString encodedPath = QUrl(downloadUrl).path(QUrl::FullyEncoded);
+    QString segment = QUrl::fromPercentEncoding(encodedPath.section(QLatin1Char('/'), -1).toUtf8());
+    const bool plainName = !segment.isEmpty() && segment != QLatin1String(".") &&
+                           segment != QLatin1String("..") && segment.toUtf8().size() <= 200 &&
+                           std::none_of(segment.cbegin(), segment.cend(), [](QChar c) {
+                               return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
+                                      c.unicode() == 0x7f || c.category() == QChar::Other_Control;
+                           });
+    if (!plainName)
+        segment = QStringLiteral("update.zip");
     return QStringLiteral("korva_") + korvaDesktopAppKey(app) + QStringLiteral("_update_") +
-           QString::number(nowMs) + QStringLiteral("_update.zip"); // TODO
+           QString::number(nowMs) + QLatin1Char('_') + segment;
 }
 
 void KorvaDesktopUpdater::setAvailableUpdate(std::optional<KorvaDesktopUpdateInfo> update)
@@ -125,5 +232,11 @@ void KorvaDesktopUpdater::dispose()
     m_disposed = true;
     delete m_initialTimer;
     delete m_periodicTimer;
+    // The running check and download end as cancelled and find the updater disposed; the archive goes
+    // now, whether or not the event loop runs again.
+    if (m_abandonDownload)
+        std::exchange(m_abandonDownload, {})();
+    abortRequests(m_checkAccess);
+    abortRequests(m_downloadAccess);
     QObject::disconnect(this, &KorvaDesktopUpdater::changed, nullptr, nullptr);
 }

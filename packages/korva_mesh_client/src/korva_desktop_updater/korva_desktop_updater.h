@@ -25,8 +25,12 @@ class QTimer;
 /// @brief The desktop self-updater: knows the running build, checks the maker's manifest for a
 /// newer one, downloads and verifies it, and hands over to the install script.
 ///
-/// Automatic checks are off when KORVA_DISABLE_UPDATE_CHECKS=1 or the preference
-/// "korva_desktop_auto_check_updates" is false. KORVA_UPDATE_MANIFEST_URL replaces the manifest URL.
+/// Automatic checks (first after initialCheckDelay, then every checkInterval, skipped while
+/// downloading) are off when KORVA_DISABLE_UPDATE_CHECKS=1 or the preference
+/// "korva_desktop_auto_check_updates" is false; KORVA_UPDATE_MANIFEST_URL replaces the manifest URL.
+/// Requests carry no cookie and no credentials. The install script only accepts a new bundle signed by
+/// the running one's team, so no Team ID means no install. Every change ends in one changed() emission,
+/// none once disposed.
 class KorvaDesktopUpdater : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,7 +54,9 @@ public:
     static constexpr auto manifestUrlVariable = "KORVA_UPDATE_MANIFEST_URL";
     static constexpr auto autoCheckPreference = "korva_desktop_auto_check_updates";
 
-    /// What the updater reaches outside itself; tests replace each part.
+    /// What the updater reaches outside itself; tests replace each part. Left empty, the network, clocks,
+    /// process id and temporary directory are the platform's; readTeamId, startDetached and
+    /// exitApplication then do nothing (no team, nothing started, no exit).
     struct Services {
         /// Read for "korva_desktop_auto_check_updates"; may be null (the preference counts as absent).
         std::shared_ptr<PreferenceStore> preferences;
@@ -148,9 +154,16 @@ protected:
     void notify();
 
 private:
-    QCoro::Task<std::optional<KorvaDesktopUpdateInfo>> runCheck();
+    /// Fetches the manifest and sets availableUpdate (and statusMessage) from it; on any failure
+    /// leaves both as they were. False when the manifest URL is not one.
+    QCoro::Task<bool> runCheck();
     void armAutomaticChecks();
     void readBundleVersion();
+    /// Ends a failed download: no archive left, not downloading, the status says why.
+    void endDownload(const QString &statusMessage);
+    /// Writes the install script at `scriptPath`, owner-only, in place of whatever was there; the
+    /// reason in French when it could not.
+    std::optional<QString> writeInstallScript(const QString &scriptPath, const QString &text) const;
 
     Services m_services;
     Timing m_timing;
@@ -169,6 +182,11 @@ private:
     std::optional<QString> m_statusMessage;
     QPointer<QTimer> m_initialTimer;
     QPointer<QTimer> m_periodicTimer;
-    /// The download's manager, aborted by dispose.
+    /// The running check's and download's managers, whose requests dispose aborts.
+    QPointer<QNetworkAccessManager> m_checkAccess;
     QPointer<QNetworkAccessManager> m_downloadAccess;
+    /// Deletes the archive being written; set while a download runs, for dispose.
+    std::function<void()> m_abandonDownload;
+    /// Between starting the install script and leaving: a second restart would start another.
+    bool m_restarting = false;
 };

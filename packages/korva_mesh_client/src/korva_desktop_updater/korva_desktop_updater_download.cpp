@@ -1,14 +1,212 @@
+#include <memory>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <qcoro/qcoronetworkreply.h>
+
 #include "korva_desktop_updater.h"
+#include "korva_update_network_access.h"
+
+namespace {
+
+/// The archive being written as the answer arrives, and what went wrong with it.
+struct ArchiveSink {
+    QFile file;
+    /// Only a file this download created is ever deleted.
+    bool created = false;
+    bool accepted = false;
+    qint64 received = 0;
+    qint64 total = 0;
+    std::optional<QString> error;
+
+    void discard()
+    {
+        if (file.isOpen())
+            file.close();
+        if (created)
+            QFile::remove(file.fileName());
+        created = false;
+    }
+};
+
+/// Checks the head of the answer and opens the archive; the reason in French when it is refused.
+std::optional<QString> acceptAnswer(QNetworkReply *reply, ArchiveSink &sink)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0)
+        return reply->errorString();
+    if (status != 200)
+        return QStringLiteral("Code HTTP ") + QString::number(status);
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (contentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+        return QStringLiteral("Fichier de mise à jour introuvable sur le serveur.");
+    bool known = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    sink.total = known && length > 0 ? length : 0;
+    // A name already taken is not this download's to overwrite, nor to delete afterwards.
+    if (!sink.file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return sink.file.errorString();
+    sink.created = true;
+    sink.accepted = true;
+    return std::nullopt;
+}
+
+} // namespace
 
 QCoro::Task<bool> KorvaDesktopUpdater::downloadUpdate(std::function<void(double)> onProgress)
 {
-    Q_UNUSED(onProgress);
-    co_return false; // TODO
+    if (m_disposed || m_isDownloading)
+        co_return false;
+    if (!m_availableUpdate || !m_availableUpdate->downloadUrl || m_availableUpdate->downloadUrl->isEmpty()) {
+        setStatusMessage(QStringLiteral("Aucun lien de téléchargement disponible pour cette plateforme."));
+        co_return false;
+    }
+    const KorvaDesktopUpdateInfo update = *m_availableUpdate;
+    QPointer<KorvaDesktopUpdater> self(this);
+    m_isDownloading = true;
+    m_downloadProgress = 0;
+    m_downloadedPath.reset();
+    m_statusMessage = QStringLiteral("Téléchargement de ") + korvaDesktopAppDisplayName(m_appId) +
+                      QStringLiteral(" v") + update.version + QStringLiteral("…");
+    notify();
+
+    auto sink = std::make_shared<ArchiveSink>();
+    sink->file.setFileName(m_services.temporaryDirectory + QLatin1Char('/') +
+                           archiveFileName(m_appId, m_services.nowMsSinceEpoch(), *update.downloadUrl));
+    m_abandonDownload = [weakSink = std::weak_ptr<ArchiveSink>(sink)] {
+        if (const std::shared_ptr<ArchiveSink> abandoned = weakSink.lock()) {
+            abandoned->error = QStringLiteral("téléchargement interrompu.");
+            abandoned->discard();
+        }
+    };
+    QPointer<QNetworkAccessManager> access = m_services.createNetworkAccess(this);
+    m_downloadAccess = access;
+    QPointer<QNetworkReply> reply =
+        access->get(KorvaUpdateNetworkAccess::anonymousRequest(QUrl(*update.downloadUrl)));
+
+    // Each chunk goes to the file as it arrives: the archive is never held in memory.
+    connect(reply, &QNetworkReply::readyRead, reply, [this, self, reply, sink, onProgress] {
+        if (!self || !reply || sink->error)
+            return;
+        if (!sink->accepted) {
+            sink->error = acceptAnswer(reply, *sink);
+            if (sink->error) {
+                reply->abort();
+                return;
+            }
+        }
+        const QByteArray chunk = reply->readAll();
+        if (sink->file.write(chunk) != chunk.size()) {
+            sink->error = sink->file.errorString();
+            reply->abort();
+            return;
+        }
+        sink->received += chunk.size();
+        if (sink->total < 1) {
+            m_downloadProgress = 0.5;
+        } else {
+            m_downloadProgress = std::clamp(double(sink->received) / double(sink->total), 0.0, 1.0);
+            if (onProgress)
+                onProgress(m_downloadProgress);
+        }
+        // The callback may have disposed of the updater, or deleted it.
+        if (self)
+            notify();
+    });
+
+    if (reply && !reply->isFinished()) {
+        QCoro::Task<bool> finished = qCoro(reply.data()).waitForFinished();
+        co_await finished;
+    }
+    if (access)
+        access->deleteLater();
+    if (!self) {
+        sink->discard();
+        co_return false;
+    }
+    m_abandonDownload = {};
+    if (m_disposed || !reply) {
+        sink->discard();
+        endDownload(QStringLiteral("Échec du téléchargement : téléchargement interrompu."));
+        co_return false;
+    }
+
+    if (!sink->error && !sink->accepted)
+        sink->error = acceptAnswer(reply, *sink); // an empty answer has no chunk
+    if (!sink->error && reply->error() != QNetworkReply::NoError)
+        sink->error = reply->errorString();
+    if (!sink->error && sink->total > 0 && sink->received < sink->total &&
+        reply->rawHeader("Content-Encoding").isEmpty())
+        sink->error =
+            QStringLiteral("réponse incomplète (%1 octets sur %2)").arg(sink->received).arg(sink->total);
+    if (!sink->error && !sink->file.flush())
+        sink->error = sink->file.errorString();
+    if (sink->error) {
+        sink->discard();
+        endDownload(QStringLiteral("Échec du téléchargement : ") + *sink->error);
+        co_return false;
+    }
+    sink->file.close();
+
+    if (update.sha256) {
+        setStatusMessage(QStringLiteral("Vérification cryptographique SHA-256…"));
+        QCoro::Task<bool> verification = verifyFileSha256(sink->file.fileName(), *update.sha256);
+        const bool intact = co_await verification;
+        if (!self) {
+            sink->discard();
+            co_return false;
+        }
+        if (m_disposed) {
+            sink->discard();
+            endDownload(QStringLiteral("Échec du téléchargement : téléchargement interrompu."));
+            co_return false;
+        }
+        if (!intact) {
+            sink->discard();
+            endDownload(QStringLiteral("Échec de vérification d'intégrité (SHA-256 invalide)."));
+            co_return false;
+        }
+    }
+
+    m_downloadedPath = sink->file.fileName();
+    m_downloadProgress = 1;
+    m_statusMessage = QStringLiteral("Téléchargement prêt. Redémarrage…");
+    m_isDownloading = false;
+    notify();
+    co_return true;
+}
+
+void KorvaDesktopUpdater::endDownload(const QString &statusMessage)
+{
+    m_downloadedPath.reset();
+    m_isDownloading = false;
+    m_statusMessage = statusMessage;
+    notify();
 }
 
 QCoro::Task<bool> KorvaDesktopUpdater::verifyFileSha256(QString filePath, QString expected)
 {
-    Q_UNUSED(filePath);
-    Q_UNUSED(expected);
-    co_return false; // TODO
+    const QString wanted = expected.trimmed().toLower();
+    if (wanted.isEmpty())
+        co_return true;
+    QFile file(filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        co_return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        co_return false;
+    const QString actual = QString::fromLatin1(hash.result().toHex());
+
+    // Every character is looked at, wherever the first difference lies.
+    const qsizetype length = std::max(actual.size(), wanted.size());
+    ushort difference = actual.size() == wanted.size() ? 0 : 1;
+    for (qsizetype i = 0; i < length; ++i) {
+        const ushort a = i < actual.size() ? actual.at(i).unicode() : 0;
+        const ushort b = i < wanted.size() ? wanted.at(i).unicode() : 0xffff;
+        difference |= ushort(a ^ b);
+    }
+    co_return difference == 0;
 }
