@@ -68,6 +68,11 @@ KorvaDesktopUpdater::platformServices(std::shared_ptr<PreferenceStore> preferenc
         return QProcess::startDetached(program, arguments, workingDirectory);
     };
     services.exitApplication = [](int exitCode) { QCoreApplication::exit(exitCode); };
+#ifdef Q_OS_MACOS
+    services.installsUpdates = true;
+#else
+    services.installsUpdates = false;
+#endif
     return services;
 }
 
@@ -101,6 +106,8 @@ QCoro::Task<> KorvaDesktopUpdater::start()
     m_started = true;
     readBundleVersion();
 
+    if (!m_services.installsUpdates)
+        co_return;
     if (m_services.environment.value(QString::fromLatin1(disableChecksVariable)).trimmed() ==
         QLatin1String("1"))
         co_return;

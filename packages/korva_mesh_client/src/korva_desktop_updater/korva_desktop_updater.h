@@ -79,6 +79,9 @@ public:
         std::function<void(int exitCode)> exitApplication;
         /// The PATH line of the install script; tests put stand-ins first.
         QString scriptPathLine;
+        /// Whether this platform installs the manifest's builds (macOS bundles). Elsewhere, a Debian
+        /// package for one, the system's package manager updates the application: no automatic checks.
+        bool installsUpdates = true;
     };
 
     struct Timing {

@@ -21,18 +21,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("variable"); // KORVA_DISABLE_UPDATE_CHECKS, null for unset
         QTest::addColumn<int>("preference");   // -1 absent, 0 false, 1 true, 2 unreadable
+        QTest::addColumn<bool>("installs");    // the platform installs the manifest's builds
         QTest::addColumn<bool>("armed");
-        QTest::newRow("automation variable") << "1" << 1 << false;
-        QTest::newRow("preference false") << QString() << 0 << false;
-        QTest::newRow("preference true") << QString() << 1 << true;
-        QTest::newRow("preference absent") << QString() << -1 << true;
-        QTest::newRow("preference unreadable") << QString() << 2 << true;
-        QTest::newRow("variable 0") << "0" << -1 << true;
+        QTest::newRow("automation variable") << "1" << 1 << true << false;
+        QTest::newRow("preference false") << QString() << 0 << true << false;
+        QTest::newRow("preference true") << QString() << 1 << true << true;
+        QTest::newRow("preference absent") << QString() << -1 << true << true;
+        QTest::newRow("preference unreadable") << QString() << 2 << true << true;
+        QTest::newRow("variable 0") << "0" << -1 << true << true;
+        QTest::newRow("platform without bundles") << QString() << 1 << false << false;
     }
     void startArmsTheChecksUnlessTurnedOff()
     {
         QFETCH(QString, variable);
         QFETCH(int, preference);
+        QFETCH(bool, installs);
         QFETCH(bool, armed);
         UpdaterFixture fixture;
         if (!variable.isNull())
@@ -43,7 +46,9 @@ private Q_SLOTS:
                                             preference == 1);
         fixture.preferences->failReads = preference == 2;
         fixture.server.answers.insert(manifestPath, CannedAnswer::json(manifestJson("2.2.0", 91)));
-        KorvaDesktopUpdater updater(fixture.services(), fixture.timing);
+        KorvaDesktopUpdater::Services services = fixture.services();
+        services.installsUpdates = installs;
+        KorvaDesktopUpdater updater(services, fixture.timing);
 
         QCoro::waitFor(updater.start());
         QVERIFY(updater.isStarted());
