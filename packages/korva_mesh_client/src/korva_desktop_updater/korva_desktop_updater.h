@@ -106,6 +106,8 @@ public:
 
     /// Downloads the available update's archive to the temporary directory and verifies its digest;
     /// true when it is ready in downloadedPath(). `onProgress` gets 0–1 per chunk when the length is known.
+    /// A download already running is shared (its result, without progress), and an archive already
+    /// verified for the same build is used again.
     virtual QCoro::Task<bool> downloadUpdate(std::function<void(double)> onProgress = {});
     /// Writes and starts the install script, then leaves the application. False (with statusMessage
     /// saying why) when the script could not be written or started, or the running build has no
@@ -148,6 +150,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    /// A download ended: whether its archive is ready.
+    void downloadEnded(bool ready);
 
 protected:
     /// For stand-ins of the download and restart in tests of the screens.
@@ -157,6 +161,7 @@ protected:
     void notify();
 
 private:
+    QCoro::Task<bool> fetchArchive(std::function<void(double)> onProgress);
     /// Fetches the manifest and sets availableUpdate (and statusMessage) from it; on any failure
     /// leaves both as they were. False when the manifest URL is not one.
     QCoro::Task<bool> runCheck();
@@ -180,6 +185,8 @@ private:
     bool m_isDownloading = false;
     double m_downloadProgress = 0;
     std::optional<QString> m_downloadedPath;
+    /// The build (bannerKey) the downloaded archive is for.
+    QString m_downloadedFor;
     std::optional<KorvaDesktopUpdateInfo> m_availableUpdate;
     std::optional<QString> m_dismissedKey;
     std::optional<QString> m_statusMessage;

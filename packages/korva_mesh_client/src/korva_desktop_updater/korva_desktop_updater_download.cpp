@@ -1,11 +1,13 @@
 #include <memory>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
 
 #include "korva_desktop_updater.h"
 #include "korva_update_network_access.h"
@@ -58,8 +60,28 @@ std::optional<QString> acceptAnswer(QNetworkReply *reply, ArchiveSink &sink)
 
 QCoro::Task<bool> KorvaDesktopUpdater::downloadUpdate(std::function<void(double)> onProgress)
 {
-    if (m_disposed || m_isDownloading)
+    if (m_disposed)
         co_return false;
+    QPointer<KorvaDesktopUpdater> self(this);
+    if (m_isDownloading) {
+        // The dialog opened again while its first download goes on: wait for that one.
+        // Bound to a name: GCC 12 mishandles an awaitable built inside the co_await expression.
+        auto ended = qCoro(this, &KorvaDesktopUpdater::downloadEnded);
+        const bool ready = co_await ended;
+        co_return self && !m_disposed && ready;
+    }
+    if (m_availableUpdate && m_downloadedPath && m_downloadedFor == m_availableUpdate->bannerKey() &&
+        QFileInfo(*m_downloadedPath).isFile())
+        co_return true;
+    QCoro::Task<bool> fetch = fetchArchive(std::move(onProgress));
+    const bool ready = co_await fetch;
+    if (self)
+        Q_EMIT downloadEnded(ready);
+    co_return ready;
+}
+
+QCoro::Task<bool> KorvaDesktopUpdater::fetchArchive(std::function<void(double)> onProgress)
+{
     if (!m_availableUpdate || !m_availableUpdate->downloadUrl || m_availableUpdate->downloadUrl->isEmpty()) {
         setStatusMessage(QStringLiteral("Aucun lien de téléchargement disponible pour cette plateforme."));
         co_return false;
@@ -172,6 +194,7 @@ QCoro::Task<bool> KorvaDesktopUpdater::downloadUpdate(std::function<void(double)
     }
 
     m_downloadedPath = sink->file.fileName();
+    m_downloadedFor = update.bannerKey();
     m_downloadProgress = 1;
     m_statusMessage = QStringLiteral("Téléchargement prêt. Redémarrage…");
     m_isDownloading = false;

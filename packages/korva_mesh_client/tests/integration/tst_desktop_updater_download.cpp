@@ -71,11 +71,11 @@ struct DownloadFixture : UpdaterFixture {
         updater = std::make_unique<OfferedUpdater>(quiet, timing);
         QCoro::waitFor(updater->start());
     }
-    void offer(const QByteArray &path, const std::optional<QString> &sha256)
+    void offer(const QByteArray &path, const std::optional<QString> &sha256, qint64 buildNumber = 91)
     {
         KorvaDesktopUpdateInfo update;
         update.version = QStringLiteral("2.2.0");
-        update.buildNumber = 91;
+        update.buildNumber = buildNumber;
         update.downloadUrl = server.url(path);
         update.sha256 = sha256;
         updater->setAvailableUpdate(update);
@@ -211,6 +211,32 @@ private Q_SLOTS:
                             [](double p) { return p == 0.5; }));
         QCOMPARE(fixture.updater->downloadProgress(), 1.0);
         QCOMPARE(readAll(*fixture.updater->downloadedPath()), archiveBytes());
+    }
+
+    void aSecondCallerSharesTheRunningDownloadAndTheReadyArchive()
+    {
+        DownloadFixture fixture;
+        fixture.server.answers.insert("/files/app-2.2.0.zip",
+                                      {.body = archiveBytes(), .delivery = CannedAnswer::Delivery::held});
+        fixture.offer("/files/app-2.2.0.zip", sha256Of(archiveBytes()));
+
+        QCoro::Task<bool> first = fixture.updater->downloadUpdate();
+        QTRY_COMPARE(fixture.updater->downloadProgress(), 0.5); // the held half
+        // The dialog closed and opened again: its new install waits for the same download.
+        QCoro::Task<bool> second = fixture.updater->downloadUpdate();
+        fixture.server.release();
+        QVERIFY(QCoro::waitFor(first));
+        QVERIFY(QCoro::waitFor(second));
+        QCOMPARE(fixture.server.count("/files/app-2.2.0.zip"), 1);
+
+        // Verified already for this build: used again, not fetched again.
+        QVERIFY(QCoro::waitFor(fixture.updater->downloadUpdate()));
+        QCOMPARE(fixture.server.count("/files/app-2.2.0.zip"), 1);
+        // Another build needs its own archive.
+        fixture.server.answers.insert("/files/app-2.2.0-92.zip", {.body = archiveBytes()});
+        fixture.offer("/files/app-2.2.0-92.zip", sha256Of(archiveBytes()), 92);
+        QVERIFY(QCoro::waitFor(fixture.updater->downloadUpdate()));
+        QCOMPARE(fixture.server.count("/files/app-2.2.0-92.zip"), 1);
     }
 
     void followsARedirectWithoutItsCookie()
