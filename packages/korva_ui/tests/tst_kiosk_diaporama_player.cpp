@@ -230,10 +230,13 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(name);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        if (name.endsWith(u".webp"))
-            out.write(QByteArray("RIFF\x20\0\0\0WEBPVP8X\x0a\0\0\0\x02\0\0\0ANIM", 32));
-        else
+        if (name.endsWith(u".webp")) {
+            // A VP8X chunk (its 10 bytes, the animation flag set) and then the ANIM chunk's tag.
+            static const char animated[] = "RIFF\x1a\0\0\0WEBPVP8X\x0a\0\0\0\x02\0\0\0\0\0\0\0\0\0ANIM";
+            out.write(animated, sizeof(animated) - 1);
+        } else {
             QImage(64, 36, QImage::Format_RGB32).save(&out, "PNG");
+        }
         out.close();
         FixedResolver resolver;
         resolver.file = file;
