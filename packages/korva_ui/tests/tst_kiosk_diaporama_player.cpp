@@ -137,13 +137,14 @@ private Q_SLOTS:
         auto shown = player({});
         KioskDiaporamaState *state = stateOf(shown.get());
         QCOMPARE(state->count(), 3);
-        QCOMPARE(state->current().visualKey, QStringLiteral("promo_signature_menu_0_"));
-        QVERIFY(state->advancePending());
-        QCOMPARE(state->advanceIntervalMs(), qRound(state->current().durationMs * 0.01));
         QVERIFY(named(shown.get(), QStringLiteral("kiosk_diaporama_dot_2")));
         QTRY_COMPARE(state->currentIndex(), 1);
         QTRY_COMPARE(state->currentIndex(), 2);
         QTRY_COMPARE(state->currentIndex(), 0);
+        // Read as the first slide comes back, not after the start: a slow start may already have left it.
+        QCOMPARE(state->current().visualKey, QStringLiteral("promo_signature_menu_0_"));
+        QVERIFY(state->advancePending());
+        QCOMPARE(state->advanceIntervalMs(), qRound(state->current().durationMs * 0.01));
     }
 
     void oneSlideStaysWithoutDotsOrTimer()
