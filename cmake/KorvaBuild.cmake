@@ -30,9 +30,11 @@ if(KORVA_BUILD_FUZZERS)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# korva_add_test(NAME name SOURCES ... LIBRARIES ... LABELS unit|integration|ui [ENVIRONMENT ...] [WRAPPER cmd...])
+# korva_add_test(NAME name SOURCES ... LIBRARIES ... LABELS unit|integration|ui [ENVIRONMENT ...] [WRAPPER cmd...]
+#                [SCENE_GRAPH])
+# SCENE_GRAPH: the test (or the application it starts) shows pictures through Qt Quick's scene graph.
 function(korva_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+    cmake_parse_arguments(T "SCENE_GRAPH" "NAME" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
     if(NOT KORVA_BUILD_TESTS)
         return()
     endif()
@@ -46,6 +48,18 @@ function(korva_add_test)
         LABELS "${T_LABELS}"
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_DISABLE_UPDATE_CHECKS=1;KORVA_UPDATE_MANIFEST_URL=http://127.0.0.1:9/korva/pos/version.json;KORVA_SCAN_PREFIXES=127.0.1;QT_QUICK_BACKEND=software;PULSE_SERVER=unix:${PROJECT_BINARY_DIR}/no-sound-server;${T_ENVIRONMENT}")
+    # Leaks of the system's libraries that no code of ours can free (cmake/lsan.supp says which).
+    if(KORVA_SANITIZE AND NOT MSVC)
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+        # Qt is built without frame pointers: only the slow unwinder records an allocation through its
+        # frames, deeply enough for the suppression of the scene graph's texture cache to apply. It
+        # triples the time of every allocation, so only where pictures are shown.
+        if(T_SCENE_GRAPH)
+            set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
+                "ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=16")
+        endif()
+    endif()
 endfunction()
 
 # korva_add_benchmark(NAME name SOURCES ... LIBRARIES ...): an executable that measures and prints

@@ -55,8 +55,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         "fonts-noto-color-emoji, gnome-keyring, qt6-wayland, qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
 
     # The package of this very build tree, checked file by file (packaging/tests/check_deb.sh).
+    # Not in sanitizer builds: their executable links libasan and libubsan, which no TV's package may
+    # depend on, so the package they would make is not the one that ships.
     find_program(KORVA_DPKG_DEB dpkg-deb)
-    if(KORVA_BUILD_TESTS AND KORVA_DPKG_DEB)
+    if(KORVA_BUILD_TESTS AND KORVA_DPKG_DEB AND NOT KORVA_SANITIZE)
         add_test(NAME package_deb
             COMMAND bash "${packaging}/tests/check_deb.sh" "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}"
                 "${PROJECT_VERSION}" "${KORVA_BUILD_NUMBER}" "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}"

@@ -196,5 +196,9 @@ int main(int argc, char *argv[])
     const int status = QCoreApplication::exec();
     systemd.notifyStopping();
     korva.dispose();
+    // What dispose() aborted ends in a later turn of the event loop (the coroutines of the downloads in
+    // flight, the deleteLater()s): given that turn, nothing is left suspended when the application ends.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

@@ -137,13 +137,14 @@ private Q_SLOTS:
         auto shown = player({});
         KioskDiaporamaState *state = stateOf(shown.get());
         QCOMPARE(state->count(), 3);
-        QCOMPARE(state->current().visualKey, QStringLiteral("promo_signature_menu_0_"));
-        QVERIFY(state->advancePending());
-        QCOMPARE(state->advanceIntervalMs(), qRound(state->current().durationMs * 0.01));
         QVERIFY(named(shown.get(), QStringLiteral("kiosk_diaporama_dot_2")));
         QTRY_COMPARE(state->currentIndex(), 1);
         QTRY_COMPARE(state->currentIndex(), 2);
         QTRY_COMPARE(state->currentIndex(), 0);
+        // Read as the first slide comes back, not after the start: a slow start may already have left it.
+        QCOMPARE(state->current().visualKey, QStringLiteral("promo_signature_menu_0_"));
+        QVERIFY(state->advancePending());
+        QCOMPARE(state->advanceIntervalMs(), qRound(state->current().durationMs * 0.01));
     }
 
     void oneSlideStaysWithoutDotsOrTimer()
@@ -230,10 +231,13 @@ private Q_SLOTS:
         const QString file = m_dir.filePath(name);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        if (name.endsWith(u".webp"))
-            out.write(QByteArray("RIFF\x20\0\0\0WEBPVP8X\x0a\0\0\0\x02\0\0\0ANIM", 32));
-        else
+        if (name.endsWith(u".webp")) {
+            // A VP8X chunk (its 10 bytes, the animation flag set) and then the ANIM chunk's tag.
+            static const char animated[] = "RIFF\x1a\0\0\0WEBPVP8X\x0a\0\0\0\x02\0\0\0\0\0\0\0\0\0ANIM";
+            out.write(animated, sizeof(animated) - 1);
+        } else {
             QImage(64, 36, QImage::Format_RGB32).save(&out, "PNG");
+        }
         out.close();
         FixedResolver resolver;
         resolver.file = file;

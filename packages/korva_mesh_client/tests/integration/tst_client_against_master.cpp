@@ -66,6 +66,8 @@ private Q_SLOTS:
         QVERIFY(first.connectTo(master));
         first.stores.clock = QDateTime::currentDateTime(); // the master's leases run on real time
         KorvaSatelliteClient second(first.stores.services());
+        // As LiveFixture's: no media sync left in flight when the test ends.
+        second.mediaCache()->dispose();
         QCoro::waitFor(second.init());
         QCOMPARE(second.state(), SatelliteConnectionState::connected);
     }

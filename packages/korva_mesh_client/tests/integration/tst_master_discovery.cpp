@@ -265,6 +265,8 @@ private Q_SLOTS:
         ClientFixture stores;
         auto client = stores.makeDiscoveryClient();
         stores.clock = QDateTime::currentDateTime(); // the master's leases run on real time
+        // The master's media stay out: a sync still downloading when the test ends would never end.
+        client->mediaCache()->dispose();
         client->authTimeout = 1500ms;
         client->webSocketOpenTimeout = 2000ms;
         QCoro::waitFor(client->startDiscovery());

@@ -4,16 +4,17 @@
 // map, and an updater whose download and restart the test steers.
 #include <memory>
 #include <optional>
+#include <QFuture>
 #include <QGuiApplication>
+#include <QPromise>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -34,7 +35,6 @@ public:
     StandInUpdater()
         : KorvaDesktopUpdater(Services{}, Timing{})
     {
-        m_release.setSingleShot(true);
     }
 
     void publish(const QString &version, qint64 build, bool mandatory = false,
@@ -68,7 +68,7 @@ public:
     int restarts = 0;
     bool held() const { return m_held; }
     /// Lets a held download go on.
-    void release() { m_release.start(0); }
+    void release() { m_release.finish(); }
 
     QCoro::Task<bool> downloadUpdate(std::function<void(double)> onProgress) override
     {
@@ -79,7 +79,11 @@ public:
             onProgress(step);
         if (hold) {
             m_held = true;
-            co_await qCoro(&m_release, &QTimer::timeout);
+            // A promise, not a timer: QCoro hands QTimer::timeout's private tag on as a null reference.
+            m_release = QPromise<void>();
+            m_release.start();
+            const QFuture<void> released = m_release.future();
+            co_await released;
             m_held = false;
         }
         for (double step : stepsAfterRelease)
@@ -100,7 +104,7 @@ public:
     }
 
 private:
-    QTimer m_release;
+    QPromise<void> m_release;
     bool m_held = false;
 };
 
