@@ -55,6 +55,24 @@ struct AppFixture {
     }
 };
 
+/// An updater that offers a build of its own, as a check that found one would.
+class OfferingUpdater : public KorvaDesktopUpdater {
+public:
+    explicit OfferingUpdater(QObject *parent)
+        : KorvaDesktopUpdater(Services{}, Timing{}, parent)
+    {
+    }
+    void offer()
+    {
+        KorvaDesktopUpdateInfo update;
+        update.version = QStringLiteral("2.2.0");
+        update.buildNumber = 91;
+        update.downloadUrl = QStringLiteral("https://updates.example/korva-tv-2.2.0.zip");
+        update.sha256 = QString(64, QLatin1Char('0'));
+        setAvailableUpdate(update);
+    }
+};
+
 /// The application's main window, as main() loads it; `networkAccess` outlives the engine.
 QQuickWindow *loadMainWindow(QQmlApplicationEngine &engine, KorvaTvApp &app,
                              MasterNetworkAccessFactory &networkAccess)
@@ -233,6 +251,61 @@ private Q_SLOTS:
         auto *title = window->findChild<QQuickItem *>(QStringLiteral("tv_header_title"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), fixture.client->storeName());
+        app.dispose();
+    }
+
+    void theUpdatePillLiesClearOfEveryScreenAndTheRemoteReachesIt()
+    {
+        AppFixture fixture;
+        KorvaTvApp::Services services = fixture.services();
+        QPointer<OfferingUpdater> updater;
+        services.createUpdater = [&updater](QObject *parent) {
+            return updater = new OfferingUpdater(parent);
+        };
+        KorvaTvApp app(std::chrono::seconds(10), services);
+        app.start();
+        MasterNetworkAccessFactory networkAccess(app.client());
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = loadMainWindow(engine, app, networkAccess);
+        QVERIFY(window);
+        new KorvaKeyMap(window);
+        window->resize(1280, 720);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto find = [window](const char *name) {
+            return window->findChild<QQuickItem *>(QLatin1StringView(name));
+        };
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY(find("korva_desktop_update_pill"));
+        QVERIFY(!find("korva_desktop_update_pill")->isVisible());
+
+        updater->offer();
+        QTRY_VERIFY(find("korva_desktop_update_pill")->isVisible());
+        QQuickItem *pill = find("korva_desktop_update_banner");
+        QVERIFY(pill);
+        // On the pairing screen: the stage's first row starts below the pill.
+        QQuickItem *scan = find("korva_subnet_scan_btn");
+        QVERIFY(scan);
+        QTRY_VERIFY(!sceneRect(pill).intersects(sceneRect(scan)));
+
+        fixture.client->become(SatelliteConnectionState::connected);
+        QTRY_VERIFY(find("tv_call_board_screen"));
+        // On the board: the clock and the settings button move out of its way.
+        for (const char *name : {"tv_header_clock", "tv_settings_button"})
+            QTRY_VERIFY2(!sceneRect(pill).intersects(sceneRect(find(name))), name);
+
+        // With the remote only: from the board to the pill, OK opens the dialog, Back closes it.
+        QTRY_VERIFY(window->activeFocusItem());
+        for (int step = 0; step < 6 && window->activeFocusItem() != find("korva_desktop_update_pill"); ++step)
+            QTest::keyClick(window, Qt::Key_Right);
+        QCOMPARE(window->activeFocusItem(), find("korva_desktop_update_pill"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *install = find("korva_desktop_update_install_btn");
+        QVERIFY(install);
+        QTRY_COMPARE(window->activeFocusItem(), install);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!install->isVisible());
         app.dispose();
     }
 
