@@ -5,32 +5,19 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-namespace {
+#include "utils/json_value_reading.h"
 
-/// A JSON value as text: strings as they are, numbers and booleans written out; "" for null.
-QString textForm(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return value.toVariant().toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
-}
+namespace {
 
 bool isAbsent(const QJsonValue &value)
 {
     return value.isNull() || value.isUndefined();
+}
+
+/// A JSON value as text: strings as they are, numbers and booleans written out; "" for null.
+QString textForm(const QJsonValue &value)
+{
+    return isAbsent(value) ? QString() : JsonValueReading::textForm(value);
 }
 
 std::optional<QString> cleanHex(const QJsonValue &value)

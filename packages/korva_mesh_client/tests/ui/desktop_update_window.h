@@ -18,10 +18,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
-#include "item_tree.h"
 #include "key_map.h"
 #include "korva_desktop_update_dialog_state.h"
 #include "korva_desktop_updater.h"
+#include "quick_window_probe.h"
 
 Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Korva_MeshPlugin)
@@ -133,10 +133,9 @@ const QByteArray kUpdateHostQml = "import QtQuick\n"
                                   "    }\n"
                                   "}\n";
 
-struct UpdateHostWindow {
+struct UpdateHostWindow : QuickWindowProbe {
     StandInUpdater updater;
     QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
     QQuickItem *host = nullptr;
     QObject *dialog = nullptr;
     KorvaDesktopUpdateDialogState *state = nullptr;
@@ -177,42 +176,7 @@ struct UpdateHostWindow {
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
-    QQuickItem *item(const QString &name) const
-    {
-        return KorvaItemTree::firstItemNamed(window->contentItem(), name);
-    }
-    bool settle() { return QQuickTest::qWaitForPolish(window.get()); }
-    /// Shown means visible all the way up, with a size.
-    bool shown(const QString &name)
-    {
-        settle();
-        QQuickItem *target = item(name);
-        return target && target->isVisible() && target->width() > 0 && target->height() > 0;
-    }
-    QString focused() const
-    {
-        QQuickItem *current = window->activeFocusItem();
-        return current ? current->objectName() : QString();
-    }
-    QVariant read(const QString &name, const char *property) const
-    {
-        QQuickItem *target = item(name);
-        return target ? QQmlProperty::read(target, QString::fromLatin1(property)) : QVariant();
-    }
     bool dialogOpen() const { return dialog->property("opened").toBool(); }
-    QPoint centre(const QString &name)
-    {
-        settle();
-        QQuickItem *target = item(name);
-        return target ? target->mapToScene(target->boundingRect().center()).toPoint() : QPoint();
-    }
-    void press(Qt::Key key)
-    {
-        settle();
-        QTest::keyClick(window.get(), key);
-    }
-    void click(const QString &name) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(name)); }
-    void clickAt(QPoint point) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, point); }
     /// Opens the dialog from the pill and waits until it has the focus.
     bool openDialog()
     {

@@ -12,10 +12,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
-#include "item_tree.h"
 #include "key_map.h"
 #include "korva_pairing_screen_state.h"
 #include "master_network_access_factory.h"
+#include "quick_window_probe.h"
 
 Q_IMPORT_QML_PLUGIN(Korva_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Korva_MeshPlugin)
@@ -33,10 +33,9 @@ const QByteArray kPairingHostQml =
     "    KorvaPairingScreen { id: screen; anchors.fill: parent; client: host.client }\n"
     "}\n";
 
-struct PairingScreenWindow {
+struct PairingScreenWindow : QuickWindowProbe {
     std::unique_ptr<MasterNetworkAccessFactory> networkAccess; // outlives the engine
     QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
     QQuickItem *screen = nullptr;
     KorvaPairingScreenState *state = nullptr;
 
@@ -66,43 +65,18 @@ struct PairingScreenWindow {
         return state && QTest::qWaitForWindowActive(window.get());
     }
 
+    ~PairingScreenWindow()
+    {
+        // The window's items go before the engine that made them.
+        window.reset();
+    }
+
     void resize(int width, int height = 720)
     {
         window->resize(width, height);
         QTRY_COMPARE(screen->width(), qreal(width));
     }
 
-    /// Every item of that name below `from` (the whole window by default), in tree order. Searches the
-    /// item tree: delegates of a Repeater have no QObject parent to find them by.
-    QList<QQuickItem *> named(const QString &name, QQuickItem *from = nullptr) const
-    {
-        return KorvaItemTree::itemsNamed(from ? from : window->contentItem(), name);
-    }
-    QQuickItem *item(const QString &name) const
-    {
-        const QList<QQuickItem *> found = named(name);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    qsizetype count(const QString &name) const { return named(name).size(); }
-    /// Lets the layouts place what the last change added; geometry means nothing before.
-    bool settle() { return QQuickTest::qWaitForPolish(window.get()); }
-    /// Shown means visible all the way up, with a size.
-    bool shown(const QString &name)
-    {
-        settle();
-        QQuickItem *target = item(name);
-        return target && target->isVisible() && target->width() > 0 && target->height() > 0;
-    }
-    QString focused() const
-    {
-        QQuickItem *current = window->activeFocusItem();
-        return current ? current->objectName() : QString();
-    }
-    QVariant read(const QString &name, const QString &property) const
-    {
-        QQuickItem *target = item(name);
-        return target ? QQmlProperty::read(target, property) : QVariant();
-    }
     QQuickItem *background(const QString &name) const
     {
         QQuickItem *target = item(name);
@@ -114,24 +88,12 @@ struct PairingScreenWindow {
         const QList<QQuickItem *> found = from ? named(name, from) : QList<QQuickItem *>();
         return found.isEmpty() ? nullptr : found.first();
     }
-    QPoint centre(const QString &name)
-    {
-        settle();
-        QQuickItem *target = item(name);
-        return target ? target->mapToScene(target->boundingRect().center()).toPoint() : QPoint();
-    }
-    void press(Qt::Key key)
-    {
-        settle();
-        QTest::keyClick(window.get(), key);
-    }
     /// Types ASCII text key by key into the focused item.
     void type(const QString &text)
     {
         for (const QChar character : text)
             QTest::keyClick(window.get(), character.toLatin1());
     }
-    void click(const QString &name) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(name)); }
 };
 
 } // namespace
