@@ -28,6 +28,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_GENERATOR "DEB")
     set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
     set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+    # The build number as the Debian revision: a new build of the same version upgrades through apt.
+    set(CPACK_DEBIAN_PACKAGE_RELEASE "${KORVA_BUILD_NUMBER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
     set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
     # A file under /etc is the administrator's: an upgrade keeps their edit (Hidden=true to turn it off).

@@ -17,13 +17,14 @@ trap 'rm -rf "$work"' EXIT
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-debs=("$work"/out/korva-tv_"$version"_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no korva-tv_${version}_ARCH.deb in $(ls "$work/out")"
+debs=("$work"/out/korva-tv_"$version-$build_number"_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no korva-tv_${version}-${build_number}_ARCH.deb in $(ls "$work/out")"
 deb=${debs[0]}
 echo "package: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
 
 [ "$(dpkg-deb --field "$deb" Package)" = korva-tv ] || fail "Package is not korva-tv"
-[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "Version is not $version"
+# The build number is the Debian revision, so that a new build of the same version upgrades.
+[ "$(dpkg-deb --field "$deb" Version)" = "$version-$build_number" ] || fail "Version is not $version-$build_number"
 for field in Maintainer Description Section; do
     [ -n "$(dpkg-deb --field "$deb" "$field")" ] || fail "no $field"
 done
