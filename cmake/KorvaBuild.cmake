@@ -66,7 +66,7 @@ endfunction()
 # its ratio against a target; run them with scripts/bench (they are not part of the test suite).
 function(korva_add_benchmark)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
-    if(NOT KORVA_BUILD_TESTS)
+    if(NOT KORVA_BUILD_TESTS OR NOT KORVA_BUILD_BENCHMARKS)
         return()
     endif()
     qt_add_executable(${B_NAME} ${B_SOURCES})
