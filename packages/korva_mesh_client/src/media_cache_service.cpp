@@ -20,6 +20,7 @@
 #endif
 
 #include "bounded_http_exchange.h"
+#include "download_checks.h"
 #include "network_access.h"
 
 Q_LOGGING_CATEGORY(lcKorvaMediaCache, "korva.media_cache")
@@ -39,24 +40,6 @@ bool isRemoteUrl(const QString &text)
 QString percentEncoded(const QString &name)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(name));
-}
-
-/// A name the cache may store a file under: one path component, nothing a terminal or a file
-/// system would read as something else.
-bool isPlainFileName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(QLatin1Char('/')) ||
-        name.contains(QLatin1Char('\\')))
-        return false;
-    // QDir takes such a name for a path of its own, not one inside the cache: ":logo.png" is one of
-    // the application's resources (and "C:logo.png" a drive on Windows).
-    if (QDir::isAbsolutePath(name))
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
 }
 
 int defaultPort(const QString &scheme)
@@ -98,28 +81,20 @@ QString KorvaMediaCacheService::extractBasename(const QString &text)
 
 bool KorvaMediaCacheService::verifySha256(const QByteArray &bytes, const QString &expected)
 {
-    const QString wanted = expected.trimmed().toLower();
-    if (wanted.isEmpty())
-        return true;
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) == wanted;
+    return KorvaDownloadChecks::digestMatches(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), expected);
 }
 
 bool KorvaMediaCacheService::verifySha256(QIODevice *device, const QString &expected)
 {
-    const QString wanted = expected.trimmed().toLower();
-    if (wanted.isEmpty())
-        return true;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!device || !hash.addData(device))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()) == wanted;
+    return KorvaDownloadChecks::sha256Matches(device, expected);
 }
 
 QString KorvaMediaCacheService::cacheFileName(const MediaAssetRef &asset)
 {
     const QString name =
         extractBasename(asset.filename().isEmpty() ? asset.originalPath() : asset.filename());
-    return isPlainFileName(name) ? name : QString();
+    return KorvaDownloadChecks::isPlainFileName(name) ? name : QString();
 }
 
 QString KorvaMediaCacheService::downloadUrl(const MediaAssetRef &asset, const QString &baseUrl)

@@ -27,14 +27,14 @@ bool KorvaDesktopUpdateBanner::shown() const
 
 QString KorvaDesktopUpdateBanner::label() const
 {
-    const auto update = m_updater ? m_updater->availableUpdate() : std::nullopt;
-    return update ? KorvaDesktopUpdateTexts::pillLabel(update->version) : QString();
+    return m_updater && m_updater->availableUpdate()
+               ? KorvaDesktopUpdateTexts::pillLabel(m_updater->availableUpdate()->version)
+               : QString();
 }
 
 bool KorvaDesktopUpdateBanner::dismissible() const
 {
-    const auto update = m_updater ? m_updater->availableUpdate() : std::nullopt;
-    return update && !update->mandatory;
+    return m_updater && m_updater->availableUpdate() && !m_updater->availableUpdate()->mandatory;
 }
 
 void KorvaDesktopUpdateBanner::dismiss()

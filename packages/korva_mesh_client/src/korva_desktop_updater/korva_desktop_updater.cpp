@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "download_checks.h"
 #include "korva_bundle_version.h"
 #include "korva_codesign_team_id.h"
 #include "korva_update_network_access.h"
@@ -57,11 +58,7 @@ KorvaDesktopUpdater::platformServices(std::shared_ptr<PreferenceStore> preferenc
 {
     Services services;
     services.preferences = std::move(preferences);
-    services.createNetworkAccess = &KorvaUpdateNetworkAccess::create;
     services.executablePath = applicationFilePath();
-    services.temporaryDirectory = QDir::tempPath();
-    services.processId = [] { return qint64(QCoreApplication::applicationPid()); };
-    services.nowMsSinceEpoch = [] { return QDateTime::currentMSecsSinceEpoch(); };
     services.readTeamId = &KorvaCodesignTeamId::read;
     services.startDetached = [](const QString &program, const QStringList &arguments,
                                 const QString &workingDirectory) {
@@ -73,7 +70,7 @@ KorvaDesktopUpdater::platformServices(std::shared_ptr<PreferenceStore> preferenc
 #else
     services.installsUpdates = false;
 #endif
-    return services;
+    return completed(std::move(services));
 }
 
 KorvaDesktopUpdater::KorvaDesktopUpdater(QObject *parent)
@@ -195,12 +192,8 @@ QString KorvaDesktopUpdater::archiveFileName(KorvaDesktopAppId app, qint64 nowMs
     // The segment is decoded on its own, so that an encoded "/" stays inside it and is refused below.
     const QString encodedPath = QUrl(downloadUrl).path(QUrl::FullyEncoded);
     QString segment = QUrl::fromPercentEncoding(encodedPath.section(QLatin1Char('/'), -1).toUtf8());
-    const bool plainName = !segment.isEmpty() && segment != QLatin1String(".") &&
-                           segment != QLatin1String("..") && segment.toUtf8().size() <= 200 &&
-                           std::none_of(segment.cbegin(), segment.cend(), [](QChar c) {
-                               return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
-                                      c.unicode() == 0x7f || c.category() == QChar::Other_Control;
-                           });
+    // Bounded too: the name goes beside the application's prefix on file systems of 255 bytes a name.
+    const bool plainName = KorvaDownloadChecks::isPlainFileName(segment) && segment.toUtf8().size() <= 200;
     if (!plainName)
         segment = QStringLiteral("update.zip");
     return QStringLiteral("korva_") + korvaDesktopAppKey(app) + QStringLiteral("_update_") +

@@ -137,7 +137,7 @@ public:
     bool isDownloading() const { return m_isDownloading; }
     double downloadProgress() const { return m_downloadProgress; }
     std::optional<QString> downloadedPath() const { return m_downloadedPath; }
-    std::optional<KorvaDesktopUpdateInfo> availableUpdate() const { return m_availableUpdate; }
+    const std::optional<KorvaDesktopUpdateInfo> &availableUpdate() const { return m_availableUpdate; }
     std::optional<QString> dismissedKey() const { return m_dismissedKey; }
     std::optional<QString> statusMessage() const { return m_statusMessage; }
     QString statusMessageText() const { return m_statusMessage.value_or(QString()); }

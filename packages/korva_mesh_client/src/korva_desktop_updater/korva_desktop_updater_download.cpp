@@ -1,5 +1,4 @@
 #include <memory>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -9,6 +8,7 @@
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
+#include "download_checks.h"
 #include "korva_desktop_updater.h"
 #include "korva_update_network_access.h"
 
@@ -212,24 +212,8 @@ void KorvaDesktopUpdater::endDownload(const QString &statusMessage)
 
 QCoro::Task<bool> KorvaDesktopUpdater::verifyFileSha256(QString filePath, QString expected)
 {
-    const QString wanted = expected.trimmed().toLower();
-    if (wanted.isEmpty())
+    if (expected.trimmed().isEmpty())
         co_return true;
     QFile file(filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        co_return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        co_return false;
-    const QString actual = QString::fromLatin1(hash.result().toHex());
-
-    // Every character is looked at, wherever the first difference lies.
-    const qsizetype length = std::max(actual.size(), wanted.size());
-    ushort difference = actual.size() == wanted.size() ? 0 : 1;
-    for (qsizetype i = 0; i < length; ++i) {
-        const ushort a = i < actual.size() ? actual.at(i).unicode() : 0;
-        const ushort b = i < wanted.size() ? wanted.at(i).unicode() : 0xffff;
-        difference |= ushort(a ^ b);
-    }
-    co_return difference == 0;
+    co_return file.open(QIODevice::ReadOnly) && KorvaDownloadChecks::sha256Matches(&file, expected);
 }
